@@ -1,0 +1,62 @@
+#pragma once
+// Message boxes, the confirmation dialog, the folder-browse dialog, the default error handler and
+// the application title. Texts are UTF-8; a CR in a text is a line break.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace vantoro {
+
+// The executable's file name up to its first ".", first character unchanged, the rest lower case.
+QString applicationTitleFor(const QString& executableFileName);
+// The title of the running program (from its executable).
+QString applicationTitle();
+
+// Modal, centred, caption the application title, no icon, one OK button.
+void ShowMessage(std::string_view text);
+
+// Modal, centred on the screen, caption "Information", the information icon, Yes (default) and No
+// (the answer to Escape). True only on Yes.
+bool confirmYesNo(std::string_view text);
+
+// The folder-browse dialog: modal, instruction text shown, folders only, nothing preselected.
+// The chosen folder's full path without a trailing "/" (except the root "/"), or nullopt on cancel.
+std::optional<std::string> browseForFolder(QWidget* parent, std::string_view instruction);
+
+// The text the default error handler shows: the message, with a full stop appended when the message
+// is not empty and its last byte sorts after "." as an unsigned byte.
+std::string errorBoxText(std::string_view message);
+
+// The default error handler: a modal box with the stop icon, the application title as caption, one
+// OK button.
+void showError(std::string_view message);
+
+// Tests answer dialogs without opening them. The hook sees every dialog above and returns the
+// answer: true for OK/Yes (and a chosen folder, put into *folder), false for No/cancel. An empty
+// function restores the real dialogs.
+struct DialogCall {
+    enum class Kind { Message, Confirmation, Error, Folder };
+    Kind kind;
+    std::string text;  // the text as shown (for Error: after the full-stop rule)
+};
+using DialogHook = std::function<bool(const DialogCall& call, std::string* folder)>;
+void setDialogHookForTests(DialogHook hook);
+
+// Runs one event handler: an error that leaves it is shown by the default error handler, and no
+// exception crosses Qt's event loop.
+template <class Handler>
+void runHandler(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error.what());
+    }
+}
+
+}  // namespace vantoro
