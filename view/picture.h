@@ -1,0 +1,39 @@
+#pragma once
+// The photo view's picture: width x height pixels of 4 bytes in the order blue, green, red, fourth
+// byte (the layout of QImage::Format_RGB32, which can wrap it without copying). The fourth byte plays
+// no part in drawing.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vantoro {
+
+class Picture {
+public:
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    size_t bytesPerLine() const { return static_cast<size_t>(width_) * 4; }
+
+    uint8_t* scanLine(int y) { return pixels_.get() + static_cast<size_t>(y) * bytesPerLine(); }
+    const uint8_t* scanLine(int y) const {
+        return pixels_.get() + static_cast<size_t>(y) * bytesPerLine();
+    }
+    const uint8_t* bits() const { return pixels_.get(); }
+
+    // Makes a raster of width x height (contents undefined). The byte size is worked out with
+    // overflow checks; a raster that cannot be made throws EOutOfResources "Can't allocate the DIB
+    // handle" and leaves the picture empty.
+    void setSize(int width, int height);
+    // Fills every pixel with one colour given as 0xAARRGGBB.
+    void fill(uint32_t argb);
+    void clear();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<uint8_t[]> pixels_;
+};
+
+}  // namespace vantoro
