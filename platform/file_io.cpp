@@ -1,0 +1,223 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace vantoro {
+
+namespace {
+
+// Closes a descriptor on every way out, keeping errno as the failing call left it.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            int saved = errno;
+            ::close(fd_);
+            errno = saved;
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the result; a close can be the first to report a failed write (NFS).
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes every byte; false with errno set when the file takes fewer (no room, quota, size limit).
+bool writeAll(int fd, std::string_view bytes) {
+    constexpr size_t kMaxChunk = size_t{1} << 30;
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kMaxChunk));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Flushes to disk. Pipes and devices cannot be flushed and need not be.
+bool flushToDisk(int fd) {
+    if (::fsync(fd) == 0) return true;
+    return errno == EINVAL || errno == EROFS;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Follows a chain of symbolic links to the file it ends at, which need not exist yet: saving
+// through a link must replace the file it points to and leave the link in place.
+std::string followLinks(const std::string& path, const std::string& shownPath) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        for (;;) {
+            ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+            if (length < 0) throw EFCreateError(shownPath, errno);
+            if (static_cast<size_t>(length) < buffer.size()) {
+                std::string target(buffer.data(), static_cast<size_t>(length));
+                current = target.front() == '/' ? target : folderOf(current) + "/" + target;
+                break;
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+    throw EFCreateError(shownPath, ELOOP);
+}
+
+// Creates a new, empty file beside target with the usual creation mode (umask and default ACLs
+// apply). Returns -1 with errno set when the folder does not allow it.
+int createTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string folder = folderOf(target);
+    size_t slash = target.rfind('/');
+    // A short stem keeps the temporary name inside the file system's name limit.
+    std::string stem = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof(kLetters) - 1)];
+        temporaryPath = folder + "/." + stem + "." + suffix;
+        int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The documented way: empty the file (or create it) and write the bytes into it. Used where a
+// replacement by rename is not possible; a failed write then leaves the file partly written.
+void writeInPlace(const std::string& target, const std::string& shownPath, std::string_view bytes) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0) throw EFCreateError(shownPath, errno);
+    if (!writeAll(file.get(), bytes) || !flushToDisk(file.get()) || !file.close()) {
+        throw EWriteError();
+    }
+}
+
+// Removes the temporary file on every way out unless the rename consumed it.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            int saved = errno;
+            ::unlink(path_.c_str());
+            errno = saved;
+        }
+    }
+    void release() { path_.clear(); }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) throw EFOpenError(fullPathOf(path), errno);
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) throw EFOpenError(fullPathOf(path), errno);
+    if (S_ISDIR(info.st_mode)) throw EFOpenError(fullPathOf(path), EISDIR);
+
+    std::string content;
+    // The size is only a hint: the file may grow or shrink while we read, and pipes have none.
+    size_t capacity = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    content.resize(capacity);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(content.size() * 2);
+        ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EFOpenError(fullPathOf(path), errno);
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    content.resize(filled);
+    return content;
+}
+
+void saveFileSafely(const std::string& path, std::string_view bytes) {
+    const std::string shownPath = fullPathOf(path);
+    const std::string target = followLinks(path, shownPath);
+
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) throw EFCreateError(shownPath, errno);
+    // A read-only file is refused as it always was, although the folder would allow a rename.
+    if (exists && ::access(target.c_str(), W_OK) != 0) throw EFCreateError(shownPath, errno);
+    // Devices and pipes are written, never replaced.
+    if (exists && !S_ISREG(old.st_mode)) return writeInPlace(target, shownPath, bytes);
+
+    std::string temporaryPath;
+    FileDescriptor file(createTemporaryBeside(target, temporaryPath));
+    if (file.get() < 0) {
+        if (errno == EACCES || errno == EPERM) return writeInPlace(target, shownPath, bytes);
+        throw EFCreateError(shownPath, errno);
+    }
+    TemporaryFile temporary(temporaryPath);
+
+    if (exists) {
+        // The replacement must look like the old file to everyone else. Where we cannot give it the
+        // old owner (someone else's file we may write), only writing in place keeps the owner.
+        struct stat fresh;
+        if (::fstat(file.get(), &fresh) == 0 &&
+            (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+            ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+            file.close();
+            ::unlink(temporaryPath.c_str());
+            temporary.release();
+            return writeInPlace(target, shownPath, bytes);
+        }
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0) throw EFCreateError(shownPath, errno);
+    }
+
+    if (!writeAll(file.get(), bytes) || !flushToDisk(file.get()) || !file.close()) {
+        throw EWriteError();
+    }
+    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) throw EFCreateError(shownPath, errno);
+    temporary.release();
+    syncFolder(folderOf(target));
+}
+
+}  // namespace vantoro
