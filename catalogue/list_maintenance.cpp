@@ -1,0 +1,71 @@
+#include "catalogue/list_maintenance.h"
+
+#include "state/photo_list.h"
+
+namespace vantoro {
+
+namespace {
+
+PhotoList& listOf(FormState& state, ListSide side) {
+    return side == ListSide::Unviewed ? state.UnviewedList : state.ViewedList;
+}
+
+const char* listFileOf(ListSide side) {
+    return side == ListSide::Unviewed ? kUnviewedListFile : kViewedListFile;
+}
+
+}  // namespace
+
+void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide side) {
+    const int index = window.boxSelectedIndex(side);
+    const std::string path = listOf(state, side).get(index);
+    window.loadPhoto(path);
+    window.setUpResampler();
+}
+
+void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side) {
+    if (!window.boxHasFocus(side)) return;
+    const int index = window.boxSelectedIndex(side);
+    if (index < 0) return;
+    if (!window.isDeleteKeyReported()) return;
+    // Checked after the key-state query so that a Delete pressed during the scan is used up here
+    // and does not open the dialog at some later key.
+    if (window.isScanRunning()) return;
+
+    window.beep();
+    if (!window.confirm(kDeletePhotoQuestion)) return;
+
+    PhotoList& list = listOf(state, side);
+    list.remove(index);
+    list.saveToFile(listFileOf(side));
+    // The box has not been refilled yet: its item still holds the removed path.
+    MoveToRecycleBin(window, window.boxItemText(side, index));
+    window.setCounterText(side, std::to_string(list.count()));
+    window.fillBox(side, list.entries());
+}
+
+void clearStatistics(CatalogueWindow& window, FormState& state) {
+    if (window.isScanRunning()) return;
+
+    window.beep();
+    if (!window.confirm(kClearStatisticsQuestion)) return;
+
+    window.clearBox(ListSide::Unviewed);
+    state.UnviewedList.clear();
+    state.UnviewedList.saveToFile(kUnviewedListFile);
+    window.setCounterText(ListSide::Unviewed, "0");
+
+    window.clearBox(ListSide::Viewed);
+    state.ViewedList.clear();
+    state.ViewedList.saveToFile(kViewedListFile);
+    window.setCounterText(ListSide::Viewed, "0");
+}
+
+void MoveToRecycleBin(CatalogueWindow& window, const std::string& path) {
+    std::string reason;
+    if (!window.moveToTrash(path, &reason)) {
+        window.showMessage("Не удалось переместить фотку в корзину:\r" + path + "\r" + reason);
+    }
+}
+
+}  // namespace vantoro

@@ -1,0 +1,36 @@
+#pragma once
+// The list commands of the main window: preview, deletion with the Delete key, clearing the
+// statistics, and moving a deleted photo to the trash.
+
+#include <string>
+
+#include "catalogue/catalogue_window.h"
+#include "state/form_state.h"
+
+namespace vantoro {
+
+inline constexpr char kDeletePhotoQuestion[] = "Вы действительно хотите удалить эту фотку?";
+inline constexpr char kClearStatisticsQuestion[] =
+    "Вы действительно хотите удалить статистику просмотра вашего фотоальбома? \r"
+    "После удаления статистики вам нужно будеть снова нажать на кнопку "
+    "\"Добавить фотки к просмотру\"";
+
+// A selection in a box: previews the list's entry at the box's selected index (not the box's text,
+// which may be a numbered scan entry). Throws the list's index error when nothing is selected.
+void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide side);
+
+// A key went down in a box. Goes on only when the box has the focus, an entry is selected and the
+// key-state query reports Delete, tested in that order; then, unless a scan runs, beeps and asks.
+// On Yes: removes the entry from the list, saves the list, moves the box's item text to the trash,
+// sets the side's counter and refills the box (no extent fitting).
+void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side);
+
+// Beeps and asks; on Yes empties both boxes, both lists and both list files and sets both counters
+// to "0". Does nothing while a scan runs.
+void clearStatistics(CatalogueWindow& window, FormState& state);
+
+// Moves the file to the trash; a refusal is told to the user with the system's reason, and the
+// caller goes on.
+void MoveToRecycleBin(CatalogueWindow& window, const std::string& path);
+
+}  // namespace vantoro
