@@ -1,0 +1,138 @@
+#include "show/show_run.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "platform/text.h"
+#include "show/delay.h"
+#include "show/pause.h"
+#include "show/random_pick.h"
+#include "show/review.h"
+
+namespace vantoro {
+
+namespace {
+
+constexpr char kNoPhotosMessage[] =
+    "               !!!-Внимание-!!! Нет фоток для просмотра.\rНужно нажать на кнопочку "
+    "\"Добавить фотки к просмотру\". :)";
+
+constexpr char kMissingPhotoMessage[] =
+    "!!-Внимание-!! Vantoro не нашел указанную в списке фотку. Это значит, что фотка была "
+    "физически удалена. Вам нужно очистить текстовый файл Not_Viewed_Photos.txt и заново "
+    "пересканировать каталог с фотками с помощью кнопки  \"Добавить фотки к просмотру\".";
+
+// A folder under the photo's name does not count as the photo.
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string decimal(int32_t value) { return std::to_string(value); }
+
+// Whatever ended the show, the window comes back to where the user can go on.
+void returnToNormalWindow(ShowWindow& window, FormState& state) {
+    if (window.isListShown(ListBox::Unviewed)) {
+        window.fillListBox(ListBox::Unviewed, state.UnviewedList);
+    }
+    if (window.isListShown(ListBox::Viewed)) window.fillListBox(ListBox::Viewed, state.ViewedList);
+    state.ShowHistory.clear();
+    window.RestoreNormalLayout();
+    window.FitListExtent(ListBox::Unviewed);
+    window.FitListExtent(ListBox::Viewed);
+    SelectLastShownPhoto(window, state.LastShownPath);
+    window.focusListBox(ListBox::Viewed);
+}
+
+}  // namespace
+
+void BitBtn1Click(ShowWindow& window, FormState& state) {
+    // The counter's text is what the user sees, so it decides, not the list's count.
+    if (StrToInt(window.text(TextBox::Edit1)) == 0) {
+        window.beep();
+        window.showMessage(kNoPhotosMessage);
+        return;
+    }
+    window.EnterFullScreenLayout();
+    try {
+        state.ShowHistory.clear();
+        state.PhotoCounter = 0;
+        // Fresh lists: a file that cannot be read leaves its list empty, not holding old entries.
+        state.UnviewedList = PhotoList();
+        state.UnviewedList.loadFromFile(kUnviewedListFile);
+        state.ViewedList = PhotoList();
+        state.ViewedList.loadFromFile(kViewedListFile);
+        RunShow(window, state);
+    } catch (const std::exception& error) {
+        // Shown here rather than by the handler's wrapper so that the user is not left in a black
+        // full screen without controls once the box is closed.
+        window.showError(error.what());
+    }
+    returnToNormalWindow(window, state);
+}
+
+void RunShow(ShowWindow& window, FormState& state) {
+    KeyStateQuery& keys = window.keys();
+    for (;;) {
+        state.PauseKeyMode = 0;
+        if (keys.isKeyReported(VirtualKey::Escape) || window.closeRequested()) return;
+        if (keys.isKeyReported(VirtualKey::Left)) {
+            state.PauseKeyMode = 0;
+            ReviewHistory(window, state);
+            if (window.closeRequested()) return;
+        }
+        if (keys.isKeyReported(VirtualKey::Pause)) {
+            state.PauseKeyMode = 1;
+            _Infinity_Pause_(window, state);
+            if (window.closeRequested()) return;
+        }
+
+        // The unseen file can have been emptied outside the program while Edit1 still counted photos.
+        const int count = state.UnviewedList.count();
+        if (count == 0) return;
+        const int position = randomPick(window.performanceCounter(), count);
+        const std::string path = state.UnviewedList.get(position);
+        if (!isRegularFile(path)) {
+            window.beep();
+            window.showMessage(kMissingPhotoMessage);
+            return;
+        }
+
+        // No events are handled from the load to the pump below, so no key-down is lost in between.
+        window.loadPhoto(path);
+        state.ShowHistory.push_back(path);
+        ++state.PhotoCounter;
+        const int32_t shown = StrToInt(window.text(TextBox::Edit3));
+        window.setText(TextBox::Edit3,
+                       decimal(static_cast<int32_t>(static_cast<uint32_t>(shown) + 1u)));
+        // The seen file first: should anything fail in between, the photo stands in both files and
+        // is counted as seen rather than lost.
+        state.ViewedList.add(path);
+        state.ViewedList.saveToFile(kViewedListFile);
+        window.setText(TextBox::Edit2, decimal(state.ViewedList.count()));
+        state.LastShownPath = path;
+        state.UnviewedList.remove(position);
+        state.UnviewedList.saveToFile(kUnviewedListFile);
+        window.setText(TextBox::Edit1, decimal(state.UnviewedList.count()));
+        window.setUpResampler();
+        window.pumpEvents();
+
+        WaitDelay(window, delayMsFromSeconds(StrToInt(window.text(TextBox::Zaderjka))));
+        if (state.UnviewedList.count() == 0) return;
+    }
+}
+
+void SelectLastShownPhoto(ShowWindow& window, const std::string& path) {
+    if (path.empty()) return;
+    int selected = -1;
+    const int count = window.itemCount(ListBox::Viewed);
+    for (int index = 0; index < count; ++index) {
+        if (window.itemText(ListBox::Viewed, index).find(path) != std::string::npos) {
+            selected = index;
+        }
+    }
+    if (selected >= 0) window.selectItem(ListBox::Viewed, selected);
+}
+
+}  // namespace vantoro
