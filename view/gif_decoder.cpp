@@ -1,8 +1,129 @@
+// GIF through giflib: the first image of the file, drawn on its logical screen.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "platform/errors.h"
+#include "view/decoder_support.h"
 #include "view/decoders.h"
 
 namespace vantoro {
+namespace {
 
-void decodeGif(const uint8_t*, size_t, Picture&) { throw EInvalidGraphic("Invalid GIF image"); }
+[[noreturn]] void reject() {
+    throw EInvalidGraphic("GIF image is not valid");
+}
+
+int readFromMemory(GifFileType* gif, GifByteType* out, int count) {
+    if (count <= 0) return 0;
+    return static_cast<int>(static_cast<MemoryReader*>(gif->UserData)->read(out, count));
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// Skips the extension blocks before the first image, keeping the transparent index of the last
+// graphic control extension among them. Returns once the first image descriptor has been read.
+int readUpToFirstImage(GifFileType* gif) {
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) reject();
+        switch (record) {
+            case IMAGE_DESC_RECORD_TYPE:
+                if (DGifGetImageDesc(gif) == GIF_ERROR) reject();
+                return transparent;
+            case EXTENSION_RECORD_TYPE: {
+                int code = 0;
+                GifByteType* block = nullptr;
+                if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) reject();
+                if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+                    GraphicsControlBlock control;
+                    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                        transparent = control.TransparentColor;
+                    }
+                }
+                while (block != nullptr) {
+                    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) reject();
+                }
+                break;
+            }
+            case TERMINATE_RECORD_TYPE:
+            default:
+                reject();  // no image in the file
+        }
+    }
+}
+
+// Interlaced images store rows 0, 8, 16, ... then 4, 12, ... then 2, 6, ... then the odd rows.
+std::vector<int> rowOrder(int height, bool interlaced) {
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) order.push_back(y);
+        return order;
+    }
+    constexpr int kStart[] = {0, 4, 2, 1};
+    constexpr int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = kStart[pass]; y < height; y += kStep[pass]) order.push_back(y);
+    }
+    return order;
+}
+
+}  // namespace
+
+void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
+    MemoryReader reader(data, size);
+    int error = 0;
+    GifHandle gif(DGifOpen(&reader, readFromMemory, &error));
+    if (!gif) reject();
+
+    const int transparent = readUpToFirstImage(gif.get());
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0) reject();
+
+    // The picture is the logical screen, black where the first image does not cover it. A file
+    // that leaves its screen size unset gets a screen that just holds the image.
+    int screenWidth = gif->SWidth;
+    int screenHeight = gif->SHeight;
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        screenWidth = frame.Left + frame.Width;
+        screenHeight = frame.Top + frame.Height;
+    }
+    Picture fresh;
+    sizeFreshRaster(fresh, picture, screenWidth, screenHeight);
+    fresh.fill(0xFF000000);
+
+    // Only the part of the image inside the screen is drawn.
+    const int firstX = std::clamp(frame.Left, 0, screenWidth);
+    const int endX = std::clamp(frame.Left + frame.Width, 0, screenWidth);
+    std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+    for (int row : rowOrder(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) reject();
+        const int y = frame.Top + row;
+        if (y < 0 || y >= screenHeight) continue;
+        uint8_t* out = fresh.scanLine(y);
+        for (int x = firstX; x < endX; ++x) {
+            const int index = line[static_cast<size_t>(x - frame.Left)];
+            if (index == transparent || index >= colours->ColorCount) continue;
+            const GifColorType& c = colours->Colors[index];
+            uint8_t* p = out + 4 * x;
+            p[0] = c.Blue;
+            p[1] = c.Green;
+            p[2] = c.Red;
+        }
+    }
+    picture = std::move(fresh);
+}
 
 }  // namespace vantoro

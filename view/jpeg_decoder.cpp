@@ -1,8 +1,152 @@
+// JPEG through the libjpeg 6b interface (libjpeg-turbo). The library reports fatal errors by
+// calling its error exit, which must not return; ours jumps back into the one function that drives
+// the library, so no C++ object ever lives across a jump.
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+// clang-format off
+#include <cstdio>  // first: jpeglib.h uses size_t and FILE without including their headers
+#include <jpeglib.h>
+// clang-format on
+
 #include "platform/errors.h"
 #include "view/decoders.h"
 
 namespace vantoro {
+namespace {
 
-void decodeJpeg(const uint8_t*, size_t, Picture&) { throw EJPEG(53); }
+// The view shows grey photos through a palette of at most this many levels, the library's own
+// quantiser choosing them.
+constexpr int kGreyLevels = 236;
+
+struct ErrorManager {
+    jpeg_error_mgr library;  // first, so the library's pointer to it is a pointer to the whole
+    jmp_buf jump;
+};
+
+[[noreturn]] void jumpOut(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings (damaged data the library can pass over, premature end of the data) are not errors.
+void ignoreMessage(j_common_ptr, int) {}
+
+// Grey output comes as one palette index a pixel at the start of the row; widen it in place from
+// the right, where a 4-byte pixel never overwrites an index not yet read.
+void expandIndexed(uint8_t* row, int width, const JSAMPLE* levels) {
+    for (int x = width - 1; x >= 0; --x) {
+        const uint8_t v = levels[row[x]];
+        uint8_t* p = row + 4 * x;
+        p[0] = v;
+        p[1] = v;
+        p[2] = v;
+        p[3] = 0xFF;
+    }
+}
+
+// CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
+// Files written with an Adobe marker store the inks inverted, as Photoshop does.
+void convertCmyk(uint8_t* row, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        uint8_t* p = row + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        p[0] = static_cast<uint8_t>((y * k + 127) / 255);
+        p[1] = static_cast<uint8_t>((m * k + 127) / 255);
+        p[2] = static_cast<uint8_t>((c * k + 127) / 255);
+        p[3] = 0xFF;
+    }
+}
+
+struct Outcome {
+    int errorCode = 0;   // the library's message number, 0 when the photo decoded
+    bool sized = false;  // the picture had been sized for the photo before the error
+};
+
+// Drives the library over the whole file. Returns instead of throwing when the library fails; the
+// only exception that leaves it is the picture's own EOutOfResources.
+void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& outcome) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager errors;
+    cinfo.err = jpeg_std_error(&errors.library);
+    errors.library.error_exit = jumpOut;
+    errors.library.emit_message = ignoreMessage;
+    if (setjmp(errors.jump)) {
+        outcome.errorCode = errors.library.msg_code;
+        jpeg_destroy_decompress(&cinfo);
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+
+    cinfo.do_block_smoothing = TRUE;
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (grey) {
+        cinfo.out_color_space = JCS_GRAYSCALE;
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = kGreyLevels;
+    } else if (cmyk) {
+        cinfo.out_color_space = JCS_CMYK;
+    } else {
+        cinfo.out_color_space = JCS_EXT_BGRX;  // straight into the picture's byte order
+    }
+
+    // The header is accepted: from here on a failure leaves the picture at the photo's size.
+    try {
+        picture.setSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+    } catch (...) {
+        jpeg_destroy_decompress(&cinfo);
+        throw;
+    }
+    outcome.sized = true;
+
+    jpeg_start_decompress(&cinfo);
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    while (static_cast<int>(cinfo.output_scanline) < height) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW rows[16];
+        int count = std::min<int>(std::min<int>(cinfo.rec_outbuf_height, 16), height - y);
+        if (count < 1) count = 1;
+        for (int i = 0; i < count; ++i) rows[i] = picture.scanLine(y + i);
+        const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
+        if (got <= 0) {
+            // Only a suspending data source returns no rows; ours never suspends, but an endless
+            // loop is the one outcome that must not happen.
+            for (int r = y; r < height; ++r)
+                std::memset(picture.scanLine(r), 0xFF, picture.bytesPerLine());
+            break;
+        }
+        for (int i = 0; i < got; ++i) {
+            if (grey) {
+                expandIndexed(rows[i], width, cinfo.colormap[0]);
+            } else if (cmyk) {
+                convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
+            }
+        }
+    }
+    // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
+    // interest.
+    jpeg_destroy_decompress(&cinfo);
+}
+
+}  // namespace
+
+void decodeJpeg(const uint8_t* data, size_t size, Picture& picture) {
+    Outcome outcome;
+    runLibrary(data, size, picture, outcome);
+    if (outcome.errorCode == 0) return;
+    if (outcome.sized) picture.fill(0xFFFFFFFF);
+    throw EJPEG(outcome.errorCode);
+}
 
 }  // namespace vantoro

@@ -1,8 +1,134 @@
+// TIFF through libtiff: the first image of the file, whatever its layout, by the library's RGBA
+// reader (strips and tiles, the usual compressions, grey, palette, RGB, RGBA and CMYK).
+
+#include <tiffio.h>
+
+#include <climits>
+#include <cstdarg>
+#include <memory>
+#include <vector>
+
 #include "platform/errors.h"
+#include "view/decoder_support.h"
 #include "view/decoders.h"
 
 namespace vantoro {
+namespace {
 
-void decodeTiff(const uint8_t*, size_t, Picture&) { throw EInvalidGraphic("Invalid TIF/TIFF image"); }
+[[noreturn]] void reject() {
+    throw EInvalidGraphic("TIF/TIFF image is not valid");
+}
+
+MemoryReader& readerOf(thandle_t handle) {
+    return *static_cast<MemoryReader*>(handle);
+}
+
+tmsize_t readProc(thandle_t handle, void* out, tmsize_t count) {
+    if (count <= 0) return 0;
+    return static_cast<tmsize_t>(readerOf(handle).read(out, static_cast<size_t>(count)));
+}
+tmsize_t writeProc(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+toff_t seekProc(thandle_t handle, toff_t offset, int whence) {
+    MemoryReader& reader = readerOf(handle);
+    int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<int64_t>(reader.position());
+    if (whence == SEEK_END) base = static_cast<int64_t>(reader.size());
+    // Relative seeks may go backwards: the library passes them as unsigned two's complement.
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, static_cast<int64_t>(offset), &target) || target < 0 ||
+        !reader.seek(static_cast<uint64_t>(target)))
+        return static_cast<toff_t>(-1);
+    return static_cast<toff_t>(target);
+}
+int closeProc(thandle_t) {
+    return 0;
+}
+toff_t sizeProc(thandle_t handle) {
+    return readerOf(handle).size();
+}
+int mapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void unmapProc(thandle_t, void*, toff_t) {}
+
+// A photo viewer has no console to talk to; a failure shows as the format's error.
+int silence(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+std::unique_ptr<TIFF, TiffCloser> openInMemory(MemoryReader& reader) {
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) reject();
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
+    // "m": no memory mapping, every read goes through the bounded reader.
+    return std::unique_ptr<TIFF, TiffCloser>(
+        TIFFClientOpenExt("photo", "rm", &reader, readProc, writeProc, seekProc, closeProc,
+                          sizeProc, mapProc, unmapProc, options.get()));
+}
+
+// The RGBA reader scales colours by an unassociated alpha; the view shows colours as stored, so
+// such alpha is declared associated, which the reader passes through untouched.
+void keepColoursAsStored(TIFF* tif) {
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count == 0) return;
+    std::vector<uint16_t> declared(kinds, kinds + count);
+    bool changed = false;
+    for (uint16_t& kind : declared) {
+        if (kind == EXTRASAMPLE_UNASSALPHA) {
+            kind = EXTRASAMPLE_ASSOCALPHA;
+            changed = true;
+        }
+    }
+    if (changed) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, declared.data());
+}
+
+}  // namespace
+
+void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
+    MemoryReader reader(data, size);
+    auto tif = openInMemory(reader);
+    if (!tif) reject();
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0 ||
+        width > INT_MAX || height > INT_MAX) {
+        reject();
+    }
+    char message[1024];
+    if (!TIFFRGBAImageOK(tif.get(), message)) reject();
+    keepColoursAsStored(tif.get());
+
+    // The reader packs each pixel as a 32-bit R, G, B, A value, the same size as the picture's
+    // pixel, so it writes straight into the raster and each pixel is reordered in place.
+    Picture fresh;
+    sizeFreshRaster(fresh, picture, static_cast<int>(width), static_cast<int>(height));
+    auto* raster = reinterpret_cast<uint32_t*>(fresh.scanLine(0));
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1)) {
+        reject();
+    }
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = raster[i];
+        auto* p = reinterpret_cast<uint8_t*>(raster + i);
+        p[0] = static_cast<uint8_t>(TIFFGetB(v));
+        p[1] = static_cast<uint8_t>(TIFFGetG(v));
+        p[2] = static_cast<uint8_t>(TIFFGetR(v));
+        p[3] = static_cast<uint8_t>(TIFFGetA(v));
+    }
+    picture = std::move(fresh);
+}
 
 }  // namespace vantoro
