@@ -1,0 +1,78 @@
+#include "view/picture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/errors.h"
+
+namespace vantoro {
+
+namespace {
+
+// A raster larger than this is refused before any allocation. Linux overcommits, so an allocation
+// far beyond the memory the machine has can still succeed and then kill the program when the
+// decoder first writes to it; half the physical memory leaves room for the rest of the system.
+size_t largestRaster() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
+    const unsigned long long total =
+        static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
+    return static_cast<size_t>(total / 2);
+}
+
+// The byte size of a width x height raster, or 0 when it does not fit in size_t.
+size_t rasterBytes(int width, int height) {
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    const size_t max = std::numeric_limits<size_t>::max();
+    if (w > max / 4 || h > max / (w * 4)) return 0;
+    return w * h * 4;
+}
+
+}  // namespace
+
+void Picture::setSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        clear();
+        return;
+    }
+    const size_t bytes = rasterBytes(width, height);
+    if (pixels_ && bytes != 0 && bytes == static_cast<size_t>(width_) * height_ * 4) {
+        // Same byte count: the raster is reused, only its shape changes.
+        width_ = width;
+        height_ = height;
+        return;
+    }
+    // The old raster goes first, so that two large photos in a row never need both at once.
+    clear();
+    if (bytes == 0 || bytes > largestRaster()) throw EOutOfResources("Can't allocate the DIB handle");
+    pixels_.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
+    width_ = width;
+    height_ = height;
+}
+
+void Picture::fill(uint32_t argb) {
+    if (empty()) return;
+    const size_t count = static_cast<size_t>(width_) * height_;
+    uint8_t* p = pixels_.get();
+    const uint8_t pixel[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                              static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
+    if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3]) {
+        std::memset(p, pixel[0], count * 4);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, p += 4) std::memcpy(p, pixel, 4);
+}
+
+void Picture::clear() {
+    pixels_.reset();
+    width_ = 0;
+    height_ = 0;
+}
+
+}  // namespace vantoro
