@@ -13,7 +13,8 @@ class QWidget;
 
 namespace vantoro {
 
-// The executable's file name up to its first ".", first character unchanged, the rest lower case.
+// The executable's file name up to its first ".", first character upper case, the rest lower case:
+// "AbCd.exe" gives "Abcd", "vantoro" gives "Vantoro".
 QString applicationTitleFor(const QString& executableFileName);
 // The title of the running program (from its executable).
 QString applicationTitle();
@@ -43,7 +44,8 @@ void showError(std::string_view message);
 struct DialogCall {
     enum class Kind { Message, Confirmation, Error, Folder };
     Kind kind;
-    std::string text;  // the text as shown (for Error: after the full-stop rule)
+    std::string text;  // the text as given, CR kept (for Error: after the full-stop rule; for
+                       // Folder: the instruction)
 };
 using DialogHook = std::function<bool(const DialogCall& call, std::string* folder)>;
 void setDialogHookForTests(DialogHook hook);

@@ -14,7 +14,8 @@ bool moveFileToTrash(const std::string& path, std::string* reason);
 // program the desktop associates with it. The outcome is not reported.
 void openWithDesktop(const QString& target);
 
-// Tests replace the opener to see what would have been opened; an empty function restores it.
+// Tests replace the opener to see what would have been opened: it receives the address, or the
+// file:// address of the file's absolute path. An empty function restores it.
 void setDesktopOpenerForTests(std::function<void(const QString&)> opener);
 
 }  // namespace vantoro

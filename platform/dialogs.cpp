@@ -1,0 +1,146 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+#include <utility>
+
+namespace vantoro {
+
+namespace {
+
+DialogHook& dialogHook() {
+    static DialogHook hook;
+    return hook;
+}
+
+QString displayText(std::string_view text) {
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+// Our boxes belong to the application, not to a window, and stand in the middle of the screen the
+// user works on; QMessageBox only knows its final size once shown, so it is placed then.
+class ScreenCentredBox : public QMessageBox {
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        QWidget* active = QApplication::activeWindow();
+        QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
+        if (screen == nullptr) return;
+        QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+};
+
+// Runs a box modally above whatever window is active, so a full-screen show does not hide it.
+int runBox(ScreenCentredBox& box) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != &box) {
+        box.winId();
+        if (box.windowHandle() != nullptr && active->windowHandle() != nullptr) {
+            box.windowHandle()->setTransientParent(active->windowHandle());
+        }
+    }
+    return box.exec();
+}
+
+bool askHook(DialogCall::Kind kind, std::string text, std::string* folder = nullptr) {
+    DialogCall call{kind, std::move(text)};
+    std::string ignored;
+    return dialogHook()(call, folder != nullptr ? folder : &ignored);
+}
+
+}  // namespace
+
+QString applicationTitleFor(const QString& executableFileName) {
+    QString name = QFileInfo(executableFileName).fileName();
+    qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString applicationTitle() {
+    if (QCoreApplication::instance() != nullptr) {
+        return applicationTitleFor(QCoreApplication::applicationFilePath());
+    }
+    return applicationTitleFor(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+}
+
+void ShowMessage(std::string_view text) {
+    if (dialogHook()) {
+        askHook(DialogCall::Kind::Message, std::string(text));
+        return;
+    }
+    ScreenCentredBox box;
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(applicationTitle());
+    box.setText(displayText(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    runBox(box);
+}
+
+bool confirmYesNo(std::string_view text) {
+    if (dialogHook()) return askHook(DialogCall::Kind::Confirmation, std::string(text));
+    ScreenCentredBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(QStringLiteral("Information"));
+    box.setText(displayText(text));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    runBox(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+std::optional<std::string> browseForFolder(QWidget* parent, std::string_view instruction) {
+    if (dialogHook()) {
+        std::string folder;
+        if (!askHook(DialogCall::Kind::Folder, std::string(instruction), &folder))
+            return std::nullopt;
+        return folder;
+    }
+    QString chosen = QFileDialog::getExistingDirectory(
+        parent, QString::fromUtf8(instruction.data(), static_cast<qsizetype>(instruction.size())),
+        QString(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) return std::nullopt;
+    std::string folder = QFile::encodeName(chosen).toStdString();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string errorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() &&
+        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+        text += '.';
+    }
+    return text;
+}
+
+void showError(std::string_view message) {
+    std::string text = errorBoxText(message);
+    if (dialogHook()) {
+        askHook(DialogCall::Kind::Error, std::move(text));
+        return;
+    }
+    ScreenCentredBox box;
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(applicationTitle());
+    box.setText(displayText(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    runBox(box);
+}
+
+void setDialogHookForTests(DialogHook hook) {
+    dialogHook() = std::move(hook);
+}
+
+}  // namespace vantoro

@@ -1,0 +1,142 @@
+#include "platform/keyboard.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace vantoro {
+
+namespace {
+
+// Slot of each watched key in the marks table, or -1.
+int slotOfQtKey(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Pause:
+            return 0;
+        case Qt::Key_Escape:
+            return 1;
+        case Qt::Key_Left:
+            return 2;
+        case Qt::Key_Right:
+            return 3;
+        case Qt::Key_Delete:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+int slotOfVirtualKey(VirtualKey key) {
+    switch (key) {
+        case VirtualKey::Pause:
+            return 0;
+        case VirtualKey::Escape:
+            return 1;
+        case VirtualKey::Left:
+            return 2;
+        case VirtualKey::Right:
+            return 3;
+        case VirtualKey::Delete:
+            return 4;
+    }
+    return -1;
+}
+
+// One key press travels through several receivers: the top-level QWindow, then the focus widget,
+// then (while nobody accepts it) each parent. The filter sees it at every stop, and a handler on
+// the way may query the key or even run a nested event loop. Counting the press again at a later
+// stop would set a pressed-since mark that a query had already used up, so only the first stop
+// counts.
+struct PressInDelivery {
+    const QEvent* event = nullptr;
+    QPointer<QObject> receiver;
+    bool receiverWasWindow = false;
+};
+
+bool isLaterStopOf(const PressInDelivery& press, const QEvent* event, QObject* receiver) {
+    if (press.event != event || press.receiver.isNull()) return false;
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr) return false;
+    if (press.receiverWasWindow) {
+        // The window hands the event to its focus widget.
+        QWidget* top = widget->window();
+        return top != nullptr && top->windowHandle() == press.receiver.data();
+    }
+    auto* previous = qobject_cast<QWidget*>(press.receiver.data());
+    return previous != nullptr && widget != previous && widget->isAncestorOf(previous);
+}
+
+PressInDelivery lastPress;
+
+}  // namespace
+
+ApplicationKeyboard& ApplicationKeyboard::instance() {
+    // Owned by the application so that it goes with it; a later QApplication (tests make several in
+    // turn) gets a fresh one.
+    static QPointer<ApplicationKeyboard> keyboard;
+    if (keyboard.isNull()) {
+        keyboard = new ApplicationKeyboard();
+        keyboard->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(keyboard.data());
+    }
+    return *keyboard;
+}
+
+ApplicationKeyboard::ApplicationKeyboard() = default;
+
+bool ApplicationKeyboard::isKeyReported(VirtualKey key) {
+    int slot = slotOfVirtualKey(key);
+    if (slot < 0) return false;
+    KeyMarks& marks = marks_[slot];
+    bool reported = marks.down || marks.pressedSinceQuery;
+    marks.pressedSinceQuery = false;
+    return reported;
+}
+
+bool ApplicationKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            int slot = slotOfQtKey(keyEvent->key());
+            if (slot < 0) break;
+            if (isLaterStopOf(lastPress, event, watched)) {
+                lastPress.receiver = watched;
+                lastPress.receiverWasWindow = false;
+                break;
+            }
+            lastPress.event = event;
+            lastPress.receiver = watched;
+            lastPress.receiverWasWindow = qobject_cast<QWindow*>(watched) != nullptr;
+            KeyMarks& marks = marks_[slot];
+            // Autorepeat while the key is held is not a new press; it only matters when the first
+            // press went unseen (made while another program had the focus).
+            if (!keyEvent->isAutoRepeat() || !marks.down) marks.pressedSinceQuery = true;
+            marks.down = true;
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            int slot = slotOfQtKey(keyEvent->key());
+            // An autorepeat release comes while the key is still held.
+            if (slot >= 0 && !keyEvent->isAutoRepeat()) marks_[slot].down = false;
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            for (KeyMarks& marks : marks_) marks.down = false;
+            break;
+        case QEvent::ApplicationStateChange:
+            if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
+                Qt::ApplicationActive) {
+                for (KeyMarks& marks : marks_) marks.down = false;
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace vantoro
