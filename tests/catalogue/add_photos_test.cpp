@@ -1,0 +1,338 @@
+#include "catalogue/add_photos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/list_maintenance.h"
+#include "catalogue/scan_folder.h"
+#include "fake_catalogue_window.h"
+#include "platform/errors.h"
+#include "state/photo_list.h"
+#include "temp_work_folder.h"
+
+namespace vantoro {
+namespace {
+
+using testing::FakeCatalogueWindow;
+using testing::TempWorkFolder;
+
+class AddPhotosTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        work.file(kViewedListFile);
+        window.chosenFolder = work / "photos";
+        // What CheckBox1Click does once ticked: the (empty) list is shown in its box.
+        window.onUnviewedOptionClick = [this] {
+            window.fillBox(ListSide::Unviewed, state.UnviewedList.entries());
+        };
+    }
+
+    std::set<std::string> unviewedSet() const {
+        return {state.UnviewedList.entries().begin(), state.UnviewedList.entries().end()};
+    }
+    std::vector<std::string> listFile(const char* name) const {
+        return parseListText(work.read(name));
+    }
+    std::string photo(const std::string& name) const { return work / ("photos/" + name); }
+
+    TempWorkFolder work;
+    FakeCatalogueWindow window;
+    FormState state;
+};
+
+// Indices of the entries below a folder form one run: the folder was walked completely when met.
+void expectWalkedAtOnce(const std::vector<std::string>& entries, const std::string& folder) {
+    std::vector<size_t> indices;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].starts_with(folder)) indices.push_back(i);
+    }
+    ASSERT_FALSE(indices.empty()) << folder;
+    EXPECT_EQ(indices.back() - indices.front() + 1, indices.size()) << folder;
+}
+
+TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
+    for (const char* name :
+         {"photos/IMG.JPG", "photos/photo.Jpeg", "photos/scan.TIFF", "photos/scan.tif",
+          "photos/photo.jpe", "photos/notes.txt", "photos/album.jpg/inner.png",
+          "photos/album.jpg/inner2.gif", "photos/.hidden.gif", "photos/.hidden folder/deep/x.bmp",
+          "photos/.hidden folder/y.jpg", "photos/.jpg", "photos/empty folder.png/.keep"}) {
+        work.file(name, "not looked at");
+    }
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(unviewedSet(),
+              (std::set<std::string>{photo("IMG.JPG"), photo("photo.Jpeg"), photo("scan.TIFF"),
+                                     photo("album.jpg/inner.png"), photo("album.jpg/inner2.gif"),
+                                     photo(".hidden.gif"), photo(".hidden folder/deep/x.bmp"),
+                                     photo(".hidden folder/y.jpg"), photo(".jpg")}));
+    const std::vector<std::string>& entries = state.UnviewedList.entries();
+    expectWalkedAtOnce(entries, photo("album.jpg/"));
+    expectWalkedAtOnce(entries, photo(".hidden folder/"));
+
+    EXPECT_EQ(listFile(kUnviewedListFile), entries);
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, entries);  // plain paths after the scan
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "9");
+    EXPECT_EQ(state.PhotoCounter, 9);
+    EXPECT_EQ(window.pumps, 9);
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.browseInstructions, std::vector<std::string>{"Выберите каталог"});
+    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_EQ(window.unviewedOptionClicks, 1);
+    EXPECT_EQ(window.side(ListSide::Unviewed).extentFits, 1);
+    EXPECT_EQ(window.side(ListSide::Viewed).extentFits, 0);
+    EXPECT_EQ(window.scanRunningChanges, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AddPhotosTest, ViewedPhotoInOtherLetterCaseIsCountedAndNumberedButNotAdded) {
+    for (const char* name : {"a.jpg", "b.jpg", "Лето.png", "d.gif"})
+        work.file("photos/" + std::string(name));
+    work.file(kViewedListFile, photo("B.JPG") + "\r\n" + photo("ЛЕТО.PNG") + "\r\n");
+
+    struct Step {
+        std::string counter;
+        std::vector<std::string> box;
+    };
+    std::vector<Step> steps;
+    window.onPump = [&] {
+        steps.push_back(
+            {window.counterText(ListSide::Unviewed), window.side(ListSide::Unviewed).box});
+    };
+    addPhotos(window, state);
+
+    ASSERT_EQ(steps.size(), 4u);
+    std::set<std::string> numberedPaths;
+    size_t previousSize = 0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
+        EXPECT_EQ(steps[k].counter, number);
+        const std::vector<std::string>& box = steps[k].box;
+        ASSERT_LE(box.size(), previousSize + 1);
+        if (box.size() == previousSize + 1) {
+            // A new photo: its entry carries its rank among all photo files met so far.
+            const std::string& entry = box.back();
+            ASSERT_TRUE(entry.starts_with(number + "\t")) << entry;
+            numberedPaths.insert(entry.substr(number.size() + 1));
+        }
+        previousSize = box.size();
+    }
+    EXPECT_EQ(numberedPaths, (std::set<std::string>{photo("a.jpg"), photo("d.gif")}));
+    EXPECT_EQ(unviewedSet(), numberedPaths);
+    EXPECT_EQ(state.PhotoCounter, 4);
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+}
+
+TEST_F(AddPhotosTest, FolderPathIsUsedAsGivenSoATrailingSeparatorDoubles) {
+    work.file("photos/sub/a.jpg");
+    work.file(kUnviewedListFile);
+    ScanFolder(work / "photos/", ListSide::Unviewed, window, state);
+    EXPECT_EQ(state.UnviewedList.entries(), std::vector<std::string>{work / "photos//sub/a.jpg"});
+    EXPECT_EQ(window.side(ListSide::Unviewed).box,
+              std::vector<std::string>{"1\t" + work / "photos//sub/a.jpg"});
+}
+
+TEST_F(AddPhotosTest, FolderWithoutPhotosEmptiesTheListAndStillBeeps) {
+    work.file(kUnviewedListFile, "/old/photo.jpg\r\n");
+    state.UnviewedList.add("/old/photo.jpg");
+    work.file("photos/readme.txt");
+    addPhotos(window, state);
+    EXPECT_EQ(state.UnviewedList.count(), 0);
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(window.beeps, 1);
+}
+
+TEST_F(AddPhotosTest, AddingBAfterALeavesOnlyTheNewPhotosOfB) {
+    work.file("A/a1.jpg");
+    work.file("A/a2.png");
+    work.file("B/b1.gif");
+    window.chosenFolder = work / "A";
+    addPhotos(window, state);
+    ASSERT_EQ(state.UnviewedList.count(), 2);
+
+    window.chosenFolder = work / "B";
+    addPhotos(window, state);
+
+    const std::vector<std::string> onlyB{work / "B/b1.gif"};
+    EXPECT_EQ(state.UnviewedList.entries(), onlyB);
+    EXPECT_EQ(listFile(kUnviewedListFile), onlyB);
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, onlyB);
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "1");
+    EXPECT_EQ(state.PhotoCounter, 1);
+    EXPECT_EQ(window.unviewedOptionClicks, 1);  // already ticked the second time
+}
+
+TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
+    work.file(kUnviewedListFile, "x\r\ny\r\n");
+    state.UnviewedList.add("x");
+    state.UnviewedList.add("y");
+    window.side(ListSide::Unviewed).box = {"x", "y"};
+    window.setCounterText(ListSide::Unviewed, "2");
+    state.PhotoCounter = 5;
+    window.chosenFolder.reset();
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Вы не выбрали никакой каталог!"});
+    EXPECT_EQ(work.read(kUnviewedListFile), "x\r\ny\r\n");
+    EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(state.PhotoCounter, 0);
+    EXPECT_FALSE(window.unviewedOptionTicked);
+    EXPECT_TRUE(window.scanRunningChanges.empty());
+}
+
+TEST_F(AddPhotosTest, MissingViewedFileEndsTheAddAtTheFirstPhoto) {
+    std::filesystem::remove(work / kViewedListFile);
+    work.file(kUnviewedListFile, "/old/photo.jpg\r\n");
+    state.UnviewedList.add("/old/photo.jpg");
+    work.file("photos/a.jpg");
+    work.file("photos/b.jpg");
+
+    try {
+        addPhotos(window, state);
+        FAIL() << "the add went on without the viewed list file";
+    } catch (const EFOpenError& error) {
+        EXPECT_STREQ(error.what(), ("Cannot open file \"" + work / kViewedListFile +
+                                    "\". No such file or directory")
+                                       .c_str());
+    }
+    EXPECT_EQ(work.read(kUnviewedListFile), "");  // as emptied before the scan
+    EXPECT_EQ(state.UnviewedList.count(), 0);
+    EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(state.PhotoCounter, 0);
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_EQ(window.beeps, 0);
+    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_FALSE(window.scanRunning);
+}
+
+TEST_F(AddPhotosTest, ViewedFileVanishingMidScanKeepsTheNumberedEntriesFoundSoFar) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) work.file("photos/" + std::string(name));
+    window.onPump = [&] { std::filesystem::remove(work / kViewedListFile); };
+
+    EXPECT_THROW(addPhotos(window, state), EFOpenError);
+
+    ASSERT_EQ(state.UnviewedList.count(), 1);
+    EXPECT_EQ(window.side(ListSide::Unviewed).box,
+              std::vector<std::string>{"1\t" + state.UnviewedList.get(0)});
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "1");
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_EQ(window.beeps, 0);
+    EXPECT_FALSE(window.scanRunning);
+}
+
+TEST_F(AddPhotosTest, FailedOptionWriteEndsTheAddBeforeTheScan) {
+    work.file("photos/a.jpg");
+    window.onUnviewedOptionClick = [] { throw EIniFileException("/opt/vantoro/Options.ini"); };
+    EXPECT_THROW(addPhotos(window, state), EIniFileException);
+    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_EQ(state.UnviewedList.count(), 0);
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_FALSE(window.scanRunning);
+}
+
+TEST_F(AddPhotosTest, LinksToFoldersAreFollowedExceptBackUpThePath) {
+    work.file("photos/a/p.jpg");
+    work.file("photos/c/r.gif");
+    work.file("elsewhere/q.png");
+    work.folder("photos/a/b");
+    work.link("photos/a/b/up", "../..");    // back to photos
+    work.link("photos/a/self", ".");        // back to a
+    work.link("photos/a/sibling", "../c");  // not on the path: walked again
+    work.link("photos/outside", "../elsewhere");
+    work.link("photos/dead.jpg", "nowhere.jpg");  // not a folder, so a photo file by its name
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(unviewedSet(),
+              (std::set<std::string>{photo("a/p.jpg"), photo("c/r.gif"), photo("a/sibling/r.gif"),
+                                     photo("outside/q.png"), photo("dead.jpg")}));
+    EXPECT_EQ(state.PhotoCounter, 5);
+}
+
+TEST_F(AddPhotosTest, NamesWithLineBreaksArePassedOver) {
+    work.file("photos/line\nfeed.jpg");
+    work.file("photos/carriage\rreturn.png");
+    work.file("photos/folder\nname/inside.jpg");
+    work.file("photos/ok.jpg");
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(state.UnviewedList.entries(), std::vector<std::string>{photo("ok.jpg")});
+    EXPECT_EQ(listFile(kUnviewedListFile), std::vector<std::string>{photo("ok.jpg")});
+    EXPECT_EQ(state.PhotoCounter, 1);
+}
+
+TEST_F(AddPhotosTest, CloseDuringTheScanFinishesTheAddWithWhatWasFound) {
+    for (int i = 0; i < 6; ++i) work.file("photos/" + std::to_string(i) + ".jpg");
+    window.onPump = [&] { window.closeAsked = window.pumps == 2; };
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(window.pumps, 2);
+    EXPECT_EQ(state.UnviewedList.count(), 2);
+    EXPECT_EQ(listFile(kUnviewedListFile), state.UnviewedList.entries());
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, state.UnviewedList.entries());
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_FALSE(window.scanRunning);
+}
+
+TEST_F(AddPhotosTest, ListChangingCommandsWaitForTheScanWhilePreviewWorks) {
+    work.file("photos/a.jpg");
+    work.file("photos/b.jpg");
+    work.file(kViewedListFile, "/seen/1.jpg\r\n");
+    state.ViewedList.add("/seen/1.jpg");
+    window.side(ListSide::Viewed).box = {"/seen/1.jpg"};
+    window.side(ListSide::Viewed).selected = 0;
+    window.side(ListSide::Viewed).focused = true;
+
+    std::vector<bool> runningAtPump;
+    window.onPump = [&] {
+        runningAtPump.push_back(window.scanRunning);
+        addPhotos(window, state);
+        clearStatistics(window, state);
+        deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+        // The box holds the numbered entry; the preview takes the list's plain path.
+        window.side(ListSide::Unviewed).selected = 0;
+        previewSelectedPhoto(window, state, ListSide::Unviewed);
+    };
+    addPhotos(window, state);
+
+    EXPECT_EQ(runningAtPump, (std::vector<bool>{true, true}));
+    EXPECT_EQ(window.browseInstructions.size(), 1u);
+    EXPECT_TRUE(window.confirmations.empty());
+    EXPECT_EQ(state.ViewedList.count(), 1);
+    EXPECT_EQ(work.read(kViewedListFile), "/seen/1.jpg\r\n");
+    EXPECT_EQ(state.UnviewedList.count(), 2);
+    EXPECT_EQ(window.loadedPhotos,
+              (std::vector<std::string>{state.UnviewedList.get(0), state.UnviewedList.get(0)}));
+    EXPECT_FALSE(window.scanRunning);
+}
+
+TEST_F(AddPhotosTest, ViewedBoxExtentIsFittedOnlyWhenItsCounterIsAboveZero) {
+    const struct {
+        std::string viewedCounter;
+        int fits;
+    } cases[] = {{"0", 0}, {"3", 1}, {"-1", 0}};
+    work.folder("photos");
+    for (const auto& c : cases) {
+        window.side(ListSide::Viewed) = {};
+        window.setCounterText(ListSide::Viewed, c.viewedCounter);
+        addPhotos(window, state);
+        EXPECT_EQ(window.side(ListSide::Viewed).extentFits, c.fits) << c.viewedCounter;
+    }
+}
+
+}  // namespace
+}  // namespace vantoro

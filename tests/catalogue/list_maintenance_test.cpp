@@ -1,0 +1,252 @@
+#include "catalogue/list_maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_catalogue_window.h"
+#include "platform/errors.h"
+#include "state/photo_list.h"
+#include "temp_work_folder.h"
+
+namespace vantoro {
+namespace {
+
+using testing::FakeCatalogueWindow;
+using testing::TempWorkFolder;
+
+const std::vector<std::string> kUnviewed{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
+const std::vector<std::string> kViewed{"/v/x.png", "/v/y.png"};
+
+// Both lists, their files and their boxes filled as after start-up with both options ticked.
+class ListMaintenanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const std::string& path : kUnviewed) state.UnviewedList.add(path);
+        for (const std::string& path : kViewed) state.ViewedList.add(path);
+        state.UnviewedList.saveToFile(kUnviewedListFile);
+        state.ViewedList.saveToFile(kViewedListFile);
+        window.side(ListSide::Unviewed).box = kUnviewed;
+        window.side(ListSide::Viewed).box = kViewed;
+        window.setCounterText(ListSide::Unviewed, "3");
+        window.setCounterText(ListSide::Viewed, "2");
+    }
+
+    void select(ListSide side, int index) {
+        window.side(side).focused = true;
+        window.side(side).selected = index;
+    }
+
+    TempWorkFolder work;
+    FakeCatalogueWindow window;
+    FormState state;
+};
+
+TEST_F(ListMaintenanceTest, PreviewTakesThePathFromTheListAtTheBoxIndex) {
+    // During a scan the box holds numbered entries while the list holds the plain paths.
+    window.side(ListSide::Unviewed).box = {"1\t/p/a.jpg", "2\t/p/b.jpg", "3\t/p/c.jpg"};
+    window.side(ListSide::Unviewed).selected = 1;
+    window.side(ListSide::Viewed).selected = 0;
+
+    previewSelectedPhoto(window, state, ListSide::Unviewed);
+    previewSelectedPhoto(window, state, ListSide::Viewed);
+
+    EXPECT_EQ(window.loadedPhotos, (std::vector<std::string>{"/p/b.jpg", "/v/x.png"}));
+    EXPECT_EQ(window.resamplerSetUps, 2);
+    EXPECT_EQ(state.UnviewedList.entries(), kUnviewed);
+    EXPECT_EQ(state.ViewedList.entries(), kViewed);
+}
+
+TEST_F(ListMaintenanceTest, PreviewFailuresLeaveTheViewAlone) {
+    // Nothing selected, an index past the list's end, a photo that does not load.
+    window.side(ListSide::Unviewed).selected = -1;
+    EXPECT_THROW(
+        {
+            try {
+                previewSelectedPhoto(window, state, ListSide::Unviewed);
+            } catch (const EStringListError& error) {
+                EXPECT_STREQ(error.what(), "List index out of bounds (-1)");
+                throw;
+            }
+        },
+        EStringListError);
+    window.side(ListSide::Viewed).selected = 2;
+    EXPECT_THROW(previewSelectedPhoto(window, state, ListSide::Viewed), EStringListError);
+    window.side(ListSide::Viewed).selected = 0;
+    window.loadError = "Bitmap image is not valid";
+    EXPECT_THROW(previewSelectedPhoto(window, state, ListSide::Viewed), EInvalidGraphic);
+
+    EXPECT_TRUE(window.loadedPhotos.empty());
+    EXPECT_EQ(window.resamplerSetUps, 0);
+}
+
+TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInThatOrder) {
+    const struct {
+        bool focused;
+        int selected;
+        bool deleteKey;
+        int keyQueries;
+        bool asks;
+    } cases[] = {
+        {false, 1, true, 0, false},  // the key-state query is not even made
+        {true, -1, true, 0, false},
+        {true, 1, false, 1, false},
+        {true, 1, true, 1, true},
+    };
+    for (const auto& c : cases) {
+        FakeCatalogueWindow fresh;
+        fresh.side(ListSide::Unviewed).box = kUnviewed;
+        fresh.side(ListSide::Unviewed).focused = c.focused;
+        fresh.side(ListSide::Unviewed).selected = c.selected;
+        fresh.deleteKeyDown = c.deleteKey;
+        fresh.confirmAnswer = false;
+        deleteSelectedPhotoOnKey(fresh, state, ListSide::Unviewed);
+        EXPECT_EQ(fresh.deleteKeyQueries, c.keyQueries);
+        EXPECT_EQ(fresh.confirmations.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(fresh.beeps, c.asks ? 1 : 0);
+    }
+}
+
+TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills) {
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        select(side, 0);
+        deleteSelectedPhotoOnKey(window, state, side);
+    }
+    EXPECT_EQ(window.confirmations,
+              (std::vector<std::string>{"Вы действительно хотите удалить эту фотку?",
+                                        "Вы действительно хотите удалить эту фотку?"}));
+    EXPECT_EQ(window.beeps, 2);
+    EXPECT_EQ(window.trashed, (std::vector<std::string>{"/p/a.jpg", "/v/x.png"}));
+
+    const std::vector<std::string> unviewedLeft{"/p/b.jpg", "/p/c.jpg"};
+    const std::vector<std::string> viewedLeft{"/v/y.png"};
+    EXPECT_EQ(state.UnviewedList.entries(), unviewedLeft);
+    EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), unviewedLeft);
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, unviewedLeft);
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(state.ViewedList.entries(), viewedLeft);
+    EXPECT_EQ(parseListText(work.read(kViewedListFile)), viewedLeft);
+    EXPECT_EQ(window.side(ListSide::Viewed).box, viewedLeft);
+    EXPECT_EQ(window.counterText(ListSide::Viewed), "1");
+    // Deletion does not fit the extent again.
+    EXPECT_EQ(window.side(ListSide::Unviewed).extentFits, 0);
+    EXPECT_EQ(window.side(ListSide::Viewed).extentFits, 0);
+}
+
+TEST_F(ListMaintenanceTest, TrashGetsTheBoxItemOfTheDeletedEntryNotTheOneMovingUp) {
+    select(ListSide::Unviewed, 1);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    EXPECT_EQ(window.trashed, std::vector<std::string>{"/p/b.jpg"});
+    EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"/p/a.jpg", "/p/c.jpg"}));
+}
+
+TEST_F(ListMaintenanceTest, SecondDeleteDoesNothingUntilAnEntryIsSelectedAgain) {
+    select(ListSide::Unviewed, 0);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    EXPECT_EQ(window.confirmations.size(), 1u);
+    EXPECT_EQ(state.UnviewedList.count(), 2);
+    EXPECT_EQ(window.side(ListSide::Unviewed).selected, -1);
+}
+
+TEST_F(ListMaintenanceTest, DeleteAnsweredNoChangesNothing) {
+    window.confirmAnswer = false;
+    select(ListSide::Viewed, 1);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.confirmations.size(), 1u);
+    EXPECT_EQ(state.ViewedList.entries(), kViewed);
+    EXPECT_EQ(parseListText(work.read(kViewedListFile)), kViewed);
+    EXPECT_EQ(window.side(ListSide::Viewed).box, kViewed);
+    EXPECT_EQ(window.side(ListSide::Viewed).selected, 1);
+    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+    EXPECT_TRUE(window.trashed.empty());
+}
+
+TEST_F(ListMaintenanceTest, DeletingTheLastEntryLeavesAnEmptyBoxFileAndCounter) {
+    state.UnviewedList.clear();
+    state.UnviewedList.add("/p/only.jpg");
+    state.UnviewedList.saveToFile(kUnviewedListFile);
+    window.side(ListSide::Unviewed).box = {"/p/only.jpg"};
+    select(ListSide::Unviewed, 0);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+}
+
+TEST_F(ListMaintenanceTest, TrashRefusalIsToldAndTheDeletionGoesOn) {
+    window.trashRefusal = "No such file or directory";
+    select(ListSide::Unviewed, 2);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    EXPECT_EQ(window.messages,
+              std::vector<std::string>{
+                  "Не удалось переместить фотку в корзину:\r/p/c.jpg\rNo such file or directory"});
+    EXPECT_EQ(parseListText(work.read(kUnviewedListFile)),
+              (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.side(ListSide::Unviewed).box,
+              (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
+}
+
+TEST_F(ListMaintenanceTest, FailedSaveLeavesThePhotoUntrashedAndTheBoxAsItWas) {
+    // A folder where the list file should be cannot be replaced by a file.
+    std::filesystem::remove(work / kViewedListFile);
+    work.folder(kViewedListFile);
+    select(ListSide::Viewed, 0);
+    EXPECT_THROW(deleteSelectedPhotoOnKey(window, state, ListSide::Viewed), EFCreateError);
+    EXPECT_EQ(state.ViewedList.entries(), std::vector<std::string>{"/v/y.png"});
+    EXPECT_TRUE(window.trashed.empty());
+    EXPECT_EQ(window.side(ListSide::Viewed).box, kViewed);
+    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+}
+
+TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredYesEmptiesBothSides) {
+    state.PhotoCounter = 7;
+    clearStatistics(window, state);
+
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.confirmations,
+              std::vector<std::string>{
+                  "Вы действительно хотите удалить статистику просмотра вашего фотоальбома? "
+                  "\rПосле удаления статистики вам нужно будеть снова нажать на кнопку "
+                  "\"Добавить фотки к просмотру\""});
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        EXPECT_TRUE(window.side(side).box.empty());
+        EXPECT_EQ(window.counterText(side), "0");
+    }
+    EXPECT_EQ(state.UnviewedList.count(), 0);
+    EXPECT_EQ(state.ViewedList.count(), 0);
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_EQ(work.read(kViewedListFile), "");
+    EXPECT_EQ(state.PhotoCounter, 7);
+    EXPECT_TRUE(window.trashed.empty());
+}
+
+TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredNoChangesNothing) {
+    window.confirmAnswer = false;
+    clearStatistics(window, state);
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(state.UnviewedList.entries(), kUnviewed);
+    EXPECT_EQ(state.ViewedList.entries(), kViewed);
+    EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), kUnviewed);
+    EXPECT_EQ(parseListText(work.read(kViewedListFile)), kViewed);
+    EXPECT_EQ(window.side(ListSide::Unviewed).box, kUnviewed);
+    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+}
+
+TEST_F(ListMaintenanceTest, ClearStatisticsStopsAtAFailedSaveWithTheUnviewedSideDone) {
+    std::filesystem::remove(work / kViewedListFile);
+    work.folder(kViewedListFile);
+    EXPECT_THROW(clearStatistics(window, state), EFCreateError);
+    EXPECT_EQ(work.read(kUnviewedListFile), "");
+    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_TRUE(window.side(ListSide::Viewed).box.empty());  // cleared before the save
+    EXPECT_EQ(state.ViewedList.count(), 0);
+    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+}
+
+}  // namespace
+}  // namespace vantoro
