@@ -1,0 +1,167 @@
+#pragma once
+// Helpers of the stored-state tests: a scratch folder that is also the working folder (the list
+// files are relative names), file fixtures as raw bytes, and running a check in a child process,
+// optionally without root's right to write read-only files.
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantoro::testing {
+
+// The uid/gid a root test run drops to, so that file modes are enforced as for a user.
+inline constexpr uid_t kUnprivilegedId = 65534;
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// A fresh folder under the system's temporary folder, made the working folder for its lifetime.
+// Owned by the unprivileged id when the tests run as root, so checks run as that id may use it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantoro-state-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        if (::geteuid() == 0 && ::chown(path_.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) {
+            std::abort();
+        }
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::filesystem::current_path(previous_);
+        // Tests take rights away from folders; give them back so everything can be removed.
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        for (const auto& item : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+            if (item.is_directory(ignored) && !item.is_symlink(ignored)) {
+                std::filesystem::permissions(item.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+    std::filesystem::path previous_;
+};
+
+// Runs body in a child process and returns what it reports: an empty text when all went as
+// expected, else a description of what did not. With unprivileged, a root run first drops to an
+// ordinary user, since root may write read-only files and folders. The child's own changes to the
+// process (resource limits, signals, the membership cache) stay in the child.
+inline std::string inChildProcess(bool unprivileged, const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "pipe failed";
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+             ::setuid(kUnprivilegedId) != 0)) {
+            report = "cannot drop root rights";
+        } else {
+            try {
+                report = body();
+            } catch (const std::exception& error) {
+                report = std::string("unexpected exception: ") + error.what();
+            }
+        }
+        ssize_t ignored = ::write(channel[1], report.data(), report.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) report.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "child process died; report so far: " + report;
+    return report;
+}
+
+// The message of the error of kind E that action throws, or "(nothing thrown)". Errors of other
+// kinds pass through and fail the test.
+template <typename E, typename Action>
+std::string messageOf(Action&& action) {
+    try {
+        action();
+    } catch (const E& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+// Collects the failed expectations of a check run in a child process.
+class ChildReport {
+  public:
+    void expect(bool ok, const std::string& what) {
+        if (!ok) text_ += what + "; ";
+    }
+    template <typename T>
+    void expectEqual(const T& actual, const T& expected, const std::string& what) {
+        if (actual == expected) return;
+        if constexpr (requires(std::ostream & out) { out << actual; }) {
+            std::ostringstream shown;
+            shown << what << " is " << actual << ", expected " << expected;
+            expect(false, shown.str());
+        } else {
+            expect(false, what + " differs");
+        }
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+}  // namespace vantoro::testing
