@@ -1,0 +1,347 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolTip>
+
+#include "app/about_box.h"
+#include "app/form_surface.h"
+#include "app/list_box.h"
+#include "app/program_look.h"
+#include "platform/dialogs.h"
+#include "state/settings.h"
+#include "view/photo_view.h"
+
+namespace vantoro {
+
+namespace {
+
+constexpr char kCaption[] = "Vantoro v1.0 (beta)";
+constexpr char kStartPicture[] = "Start_Image.jpg";
+
+constexpr char kListOptionHint[] =
+    "Поставьте галку, чтобы видеть список фоток.\rНо это может немного замедлить загрузку программы.";
+constexpr char kUnviewedCounterHint[] =
+    "Здесь отображается, сколько вам\rеще предстоит посмотреть фоток.";
+constexpr char kViewedCounterHint[] = "Здесь отображается, сколько вы\r уже посмотрели фоток за все время.";
+constexpr char kShownCounterHint[] =
+    "Здесь отображается, сколько вы посмотрели\rфоток с момента текущего запуска программы.";
+
+constexpr int kHintHidePauseMs = 10000;
+
+// A hint's CR is a line break.
+QString hintText(const char* text) { return QString::fromUtf8(text).replace(u'\r', u'\n'); }
+
+QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(geometry);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* text, QRect geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, QRect geometry, bool enabled) {
+    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+    edit->setGeometry(geometry);
+    edit->setFont(programFont(kWindowFontPixels, true));
+    edit->setEnabled(enabled);
+    edit->setTextMargins(0, 0, 0, 0);
+    return edit;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, QRect geometry) {
+    auto* box = new QCheckBox(parent);
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::StrongFocus);
+    return box;
+}
+
+}  // namespace
+
+TForm1::TForm1() : TForm1(settingsPath()) {}
+
+TForm1::TForm1(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {
+    buildControls();
+    wireHandlers();
+    runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls() {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFrameless(false);
+    setFixedSize(kClientWidth, kClientHeight);
+    move(213, 119);
+    setWindowIcon(programIcon());
+    setFont(programFont(kWindowFontPixels));
+    setFocusPolicy(Qt::NoFocus);
+
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller_->setGeometry(rect());
+    surface_ = new FormSurface;
+    surface_->setFixedSize(kClientWidth, kClientHeight);
+    scroller_->setWidget(surface_);
+    surface_->installEventFilter(this);
+    setWindowColor(false);
+
+    // Labels first: they lie beneath every other control.
+    QWidget* s = surface_;
+    Label1 = makeLabel(s, "Задержка:", {468, 13, 54, 13});
+    Label4 = makeLabel(s, "сек.", {548, 13, 21, 13});
+    Label2 = makeLabel(s, "Не просмотренных фоток:", {50, 380, 134, 13});
+    Label1_1 = makeLabel(s, "", {186, 376, 44, 13});
+    Label5 = makeLabel(s, "Просмотренно сейчас:", {262, 380, 116, 13});
+    Label3_3 = makeLabel(s, "", {380, 376, 44, 13});
+    Label3 = makeLabel(s, "Просмотренных фоток:", {632, 380, 119, 13});
+    Label2_2 = makeLabel(s, "", {753, 376, 44, 13});
+
+    AddPhotos = makeButton(s, "Добавить фотки к просмотру", {34, 8, 177, 25});
+    MyStart = makeButton(s, "СТАРТ", {350, 8, 104, 25});
+    MyStart->setFont(programFont(kStartButtonFontPixels, true));
+    setTextColour(MyStart, QPalette::ButtonText, pureRed());
+    Zaderjka = makeEdit(s, {523, 10, 25, 21}, true);
+    DelStatistik = makeButton(s, "Удалить статистику просмотров", {600, 8, 177, 25});
+    List_Unviewed_Photos = new ListBox(s);
+    List_Unviewed_Photos->setGeometry(5, 40, 230, 330);
+    Panel1 = new QFrame(s);
+    Panel1->setFrameShape(QFrame::Box);
+    Panel1->setFrameShadow(QFrame::Plain);
+    Panel1->setLineWidth(1);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+    My_Fotka = new PhotoView(Panel1);
+    List_Viewed_Photos = new ListBox(s);
+    List_Viewed_Photos->setGeometry(573, 40, 230, 330);
+    CheckBox1 = makeCheckBox(s, {8, 376, 33, 17});
+    Edit1 = makeEdit(s, {186, 376, 49, 21}, false);
+    Edit3 = makeEdit(s, {380, 376, 49, 21}, false);
+    Knopka_About = makeButton(s, "О программе", {459, 375, 80, 21});
+    setTextColour(Knopka_About, QPalette::ButtonText, pureBlue());
+    CheckBox2 = makeCheckBox(s, {576, 376, 33, 17});
+    Edit2 = makeEdit(s, {753, 376, 49, 21}, false);
+    placePanelAsDesigned();
+
+    for (QLabel* carrier : {Label1_1, Label2_2, Label3_3}) carrier->lower();
+    for (QLineEdit* counter : {Edit1, Edit2, Edit3}) counter->installEventFilter(this);
+    for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
+        hinted->setToolTipDuration(hintHidePauseMs_);
+    }
+
+    // The designed tab order; disabled counters are skipped by the focus chain.
+    QWidget* order[] = {AddPhotos,           MyStart,   Zaderjka,           DelStatistik, Edit1,
+                        Edit2,               List_Unviewed_Photos, Panel1, List_Viewed_Photos,
+                        CheckBox1,           Knopka_About, CheckBox2,      Edit3};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::wireHandlers() {
+    connect(AddPhotos, &QPushButton::clicked, this, [this] { dispatch(&TForm1::AddPhotosClick); });
+    connect(MyStart, &QPushButton::clicked, this, [this] { dispatch(&TForm1::BitBtn1Click); });
+    connect(DelStatistik, &QPushButton::clicked, this,
+            [this] { dispatch(&TForm1::DelStatistikClick); });
+    connect(Knopka_About, &QPushButton::clicked, this,
+            [this] { dispatch(&TForm1::Knopka_AboutClick); });
+    // textChanged fires for the program's changes as well as the user's.
+    connect(Zaderjka, &QLineEdit::textChanged, this, [this] { dispatch(&TForm1::ZaderjkaChange); });
+    // toggled fires only when the state really changes, by the user or by the program.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { dispatch(&TForm1::CheckBox1Click); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { dispatch(&TForm1::CheckBox2Click); });
+    connect(List_Unviewed_Photos, &ListBox::userSelected, this,
+            [this] { dispatch(&TForm1::List_Unviewed_PhotosClick); });
+    connect(List_Viewed_Photos, &ListBox::userSelected, this,
+            [this] { dispatch(&TForm1::List_Viewed_PhotosClick); });
+    connect(List_Unviewed_Photos, &ListBox::keyWentDown, this,
+            [this] { dispatch(&TForm1::List_Unviewed_PhotosKeyDown); });
+    connect(List_Viewed_Photos, &ListBox::keyWentDown, this,
+            [this] { dispatch(&TForm1::List_Viewed_PhotosKeyDown); });
+    connect(My_Fotka, &PhotoView::doubleClicked, this,
+            [this] { dispatch(&TForm1::My_FotkaDblClick); });
+}
+
+void TForm1::dispatch(void (TForm1::*handler)()) {
+    if (programChanges_ == 0) {
+        runHandler([this, handler] { (this->*handler)(); });
+        return;
+    }
+    try {
+        (this->*handler)();
+    } catch (...) {
+        if (!programChangeError_) programChangeError_ = std::current_exception();
+    }
+}
+
+void TForm1::runProgramChange(const std::function<void()>& change) {
+    ++programChanges_;
+    try {
+        change();
+    } catch (...) {
+        --programChanges_;
+        throw;
+    }
+    --programChanges_;
+    if (programChanges_ == 0 && programChangeError_) {
+        std::exception_ptr error = std::exchange(programChangeError_, nullptr);
+        std::rethrow_exception(error);
+    }
+}
+
+void TForm1::FormCreate() {
+    IniFile settings(settingsFile_);
+
+    const int32_t delay = settings.readInteger(kSettingsSection, kDelayKey, 0);
+    runProgramChange([&] { Zaderjka->setText(QString::number(delay)); });
+
+    state.SavedTop = settings.readInteger(kSettingsSection, kTopKey, 0);
+    state.SavedLeft = settings.readInteger(kSettingsSection, kLeftKey, 0);
+    move(state.SavedLeft, state.SavedTop);
+
+    state.PauseKeyMode = 0;
+    state.FullViewMode = 0;
+
+    My_Fotka->loadPhotoByPath(kStartPicture);
+    My_Fotka->setUpResampler();
+
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
+
+    // Both lists are members, so they exist (empty) whatever step fails; a failed load leaves its
+    // list empty.
+    state.UnviewedList.clear();
+    state.ViewedList.clear();
+    state.UnviewedList.loadFromFile(kUnviewedListFile);
+    state.ViewedList.loadFromFile(kViewedListFile);
+
+    Edit1->setText(QString::number(state.UnviewedList.count()));
+    Edit2->setText(QString::number(state.ViewedList.count()));
+
+    const bool showUnviewed = settings.readBool(kSettingsSection, kUnviewedEnabledKey, false);
+    runProgramChange([&] { CheckBox1->setChecked(showUnviewed); });
+    const bool showViewed = settings.readBool(kSettingsSection, kViewedEnabledKey, false);
+    runProgramChange([&] { CheckBox2->setChecked(showViewed); });
+
+    CheckBox1->setToolTip(hintText(kListOptionHint));
+    CheckBox2->setToolTip(hintText(kListOptionHint));
+    Label1_1->setToolTip(hintText(kUnviewedCounterHint));
+    Label2_2->setToolTip(hintText(kViewedCounterHint));
+    Label3_3->setToolTip(hintText(kShownCounterHint));
+
+    hintHidePauseMs_ = kHintHidePauseMs;
+    for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
+        hinted->setToolTipDuration(hintHidePauseMs_);
+    }
+}
+
+void TForm1::FormClose() {
+    IniFile settings(settingsFile_);
+    settings.writeInteger(kSettingsSection, kTopKey, y());
+    settings.writeInteger(kSettingsSection, kLeftKey, x());
+}
+
+void TForm1::ZaderjkaChange() {
+    IniFile settings(settingsFile_);
+    settings.writeString(kSettingsSection, kDelayKey, Zaderjka->text().toStdString());
+}
+
+void TForm1::CenterEditText(QLineEdit* edit) {
+    edit->setAlignment((edit->alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter);
+}
+
+void TForm1::Knopka_AboutClick() {
+    if (aboutBox_ != nullptr) aboutBox_->showModalCentred();
+}
+
+void TForm1::CheckBox1Click() {
+    checkBoxClick(CheckBox1, kUnviewedEnabledKey, state.UnviewedList, List_Unviewed_Photos);
+}
+
+void TForm1::CheckBox2Click() {
+    checkBoxClick(CheckBox2, kViewedEnabledKey, state.ViewedList, List_Viewed_Photos);
+}
+
+void TForm1::checkBoxClick(QCheckBox* box, const char* key, const PhotoList& list,
+                           ListBox* listBox) {
+    const bool ticked = box->isChecked();
+    IniFile settings(settingsFile_);
+    settings.writeBool(kSettingsSection, key, ticked);
+    if (ticked) {
+        listBox->fillFrom(list.entries());
+        FitListExtent(listBox);
+    } else {
+        listBox->clearEntries();
+    }
+}
+
+TForm1::LongLoopGuard::LongLoopGuard(TForm1& form) : form_(form) { ++form_.longLoops_; }
+
+TForm1::LongLoopGuard::~LongLoopGuard() {
+    if (--form_.longLoops_ == 0 && form_.closeRequested_) {
+        form_.closingAfterLoop_ = true;
+        // The handler that ran the loop returns first; then the window closes.
+        QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closingAfterLoop_) {
+        // The position was stored when the close was asked for.
+        event->accept();
+        return;
+    }
+    runHandler([this] { FormClose(); });
+    if (longLoops_ > 0) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    // A settings file that cannot be written must not keep the user from closing: the error has
+    // been shown, and the window closes all the same.
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A disabled counter shows the hint of the carrier label beneath it, and only over the
+        // carrier's own area at the counter's top-left corner.
+        const std::pair<QLineEdit*, QLabel*> carriers[] = {
+            {Edit1, Label1_1}, {Edit2, Label2_2}, {Edit3, Label3_3}};
+        for (const auto& [counter, carrier] : carriers) {
+            if (watched != counter) continue;
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QRect area(QPoint(0, 0), carrier->size());
+            if (area.contains(help->pos()) && !carrier->toolTip().isEmpty()) {
+                QToolTip::showText(help->globalPos(), carrier->toolTip(), counter, area,
+                                   hintHidePauseMs_);
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+    }
+    if (watched == surface_ && event->type() == QEvent::Resize && fullScreen_) {
+        fillWithPanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (scroller_ != nullptr) scroller_->setGeometry(rect());
+}
+
+}  // namespace vantoro

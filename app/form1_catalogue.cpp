@@ -1,0 +1,43 @@
+// The main window's catalogue handlers: adding photos and the list maintenance of the list boxes.
+// The work is the catalogue's; these bind it to this window's controls and state.
+
+#include "app/catalogue_window.h"
+#include "app/form1.h"
+#include "catalogue/add_photos.h"
+#include "catalogue/list_maintenance.h"
+
+namespace vantoro {
+
+void TForm1::AddPhotosClick() {
+    // The scan pumps events: a close asked for meanwhile waits for the add to finish.
+    LongLoopGuard loop(*this);
+    Form1CatalogueWindow window(*this);
+    addPhotos(window, state);
+}
+
+void TForm1::List_Unviewed_PhotosClick() {
+    Form1CatalogueWindow window(*this);
+    previewSelectedPhoto(window, state, ListSide::Unviewed);
+}
+
+void TForm1::List_Viewed_PhotosClick() {
+    Form1CatalogueWindow window(*this);
+    previewSelectedPhoto(window, state, ListSide::Viewed);
+}
+
+void TForm1::List_Unviewed_PhotosKeyDown() {
+    Form1CatalogueWindow window(*this);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+}
+
+void TForm1::List_Viewed_PhotosKeyDown() {
+    Form1CatalogueWindow window(*this);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+}
+
+void TForm1::DelStatistikClick() {
+    Form1CatalogueWindow window(*this);
+    clearStatistics(window, state);
+}
+
+}  // namespace vantoro

@@ -1,0 +1,204 @@
+// The main window's two arrangements (normal and full screen), the full view by double-click with its
+// Escape, the list boxes' horizontal extent, and where the focus goes.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "app/program_look.h"
+#include "platform/keyboard.h"
+#include "view/photo_view.h"
+
+namespace vantoro {
+
+namespace {
+
+constexpr QRect kPanelGeometry(239, 40, 330, 330);
+constexpr QRect kPhotoGeometry(5, 5, 317, 317);
+
+constexpr Qt::WindowFlags kNormalFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+void TForm1::EnterFullScreenLayout() {
+    MyStart->setFocus();
+    MyStart->hide();
+    leaveFocusWithWindow();
+    state.SavedTop = y();
+    state.SavedLeft = x();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About,
+             DelStatistik, AddPhotos, Edit1, Edit2, Edit3, Zaderjka}) {
+        control->hide();
+    }
+    applyFullScreenStyle();
+}
+
+void TForm1::My_FotkaDblClick() {
+    // The full-screen arrangement already stands (a show, or the full view): nothing to enter, and
+    // the position saved for the way back must stay as it is.
+    if (MyStart->isHidden()) return;
+    MyStart->setFocus();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About}) {
+        control->hide();
+    }
+    state.SavedTop = y();
+    state.SavedLeft = x();
+    applyFullScreenStyle();
+    for (QWidget* control : std::initializer_list<QWidget*>{MyStart, DelStatistik, AddPhotos, Edit1,
+                                                            Edit2, Edit3, Zaderjka}) {
+        control->hide();
+    }
+    leaveFocusWithWindow();
+    state.FullViewMode = 1;
+}
+
+void TForm1::applyFullScreenStyle() {
+    const bool visible = isVisible();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFrameless(true);
+    if (visible) {
+        showFullScreen();
+    } else {
+        setWindowState(Qt::WindowFullScreen);
+    }
+    setWindowColor(true);
+
+    fullScreen_ = true;
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    surface_->setMinimumSize(0, 0);
+    surface_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    scroller_->setWidgetResizable(true);
+
+    setBackground(Panel1, Qt::black);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    My_Fotka->setViewColor(PhotoView::ViewColor::Black);
+    fillWithPanel();
+}
+
+void TForm1::RestoreNormalLayout() {
+    const bool visible = isVisible();
+    // From the first restore on, the frame is sizeable; the content scrolls when the window is
+    // made smaller than it.
+    sizeableFrame_ = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFrameless(false);
+    if (visible) {
+        showNormal();
+    } else {
+        setWindowState(Qt::WindowNoState);
+    }
+    setWindowColor(false);
+    resize(kClientWidth, kClientHeight);
+    move(state.SavedLeft, state.SavedTop);
+
+    fullScreen_ = false;
+    scroller_->setWidgetResizable(false);
+    surface_->setFixedSize(kClientWidth, kClientHeight);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    placePanelAsDesigned();
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             List_Unviewed_Photos, List_Viewed_Photos, MyStart, DelStatistik, AddPhotos, Edit1,
+             Edit2, Edit3, Zaderjka, CheckBox1, CheckBox2, Knopka_About}) {
+        control->show();
+    }
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
+}
+
+void TForm1::FormKeyDown() {
+    PauseReleaseRule();
+    const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
+    if (!escape || state.FullViewMode != 1) return;
+    state.FullViewMode = 0;
+    RestoreNormalLayout();
+    MyStart->setFocus();
+    FitListExtent(List_Unviewed_Photos);
+    FitListExtent(List_Viewed_Photos);
+}
+
+void TForm1::FitListExtent(ListBox* box) { box->setHorizontalExtent(box->widestEntryWidth() + 2); }
+
+void TForm1::placePanelAsDesigned() {
+    setBackground(Panel1, buttonFace());
+    Panel1->setFrameShape(QFrame::Box);
+    My_Fotka->setViewColor(PhotoView::ViewColor::ButtonFace);
+    My_Fotka->setGeometry(kPhotoGeometry);
+    Panel1->setGeometry(kPanelGeometry);
+}
+
+void TForm1::fillWithPanel() {
+    Panel1->setGeometry(surface_->rect());
+    My_Fotka->setGeometry(Panel1->rect());
+}
+
+void TForm1::setWindowColor(bool black) {
+    const QColor colour = black ? QColor(Qt::black) : infoBackground();
+    setBackground(this, colour);
+    setBackground(scroller_->viewport(), colour);
+    setBackground(surface_, colour);
+}
+
+void TForm1::setFrameless(bool frameless) {
+    Qt::WindowFlags flags = kNormalFlags;
+    flags.setFlag(Qt::FramelessWindowHint, frameless);
+    if (flags != windowFlags()) setWindowFlags(flags);
+}
+
+void TForm1::leaveFocusWithWindow() {
+    // Hiding the focused control leaves the focus with the window itself, on no control, so every
+    // key-down reaches FormKeyDown.
+    QWidget* focused = focusWidget();
+    if (focused == nullptr || focused == this || focused->isHidden()) setFocus(Qt::OtherFocusReason);
+    else if (!focused->isVisibleTo(this)) setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::focusFirstTabStop() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != this) return;
+    QWidget* const order[] = {AddPhotos, MyStart,            Zaderjka,  DelStatistik, Edit1,
+                              Edit2,     List_Unviewed_Photos, Panel1,  List_Viewed_Photos,
+                              CheckBox1, Knopka_About,       CheckBox2, Edit3};
+    for (QWidget* control : order) {
+        if (control->isVisibleTo(this) && control->isEnabled() &&
+            (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt restores the last focus after this event; the rule applies to what it leaves.
+        QMetaObject::invokeMethod(this, [this] { focusFirstTabStop(); }, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Only while the window itself, and no control, holds the focus (no key preview).
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused == this) {
+        event->accept();
+        dispatch(&TForm1::FormKeyDown);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace vantoro

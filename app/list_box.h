@@ -1,0 +1,70 @@
+#pragma once
+// The main window's list box: a view over its own copy of the entries (ListBoxModel), items 13 pixels
+// high, tab characters expanded to tab stops every 30 dialog units, and a horizontal scroll extent set
+// from outside (FitListExtent) rather than from laying out every row.
+
+#include <QListView>
+#include <string>
+#include <vector>
+
+namespace vantoro {
+
+class ListBoxModel;
+
+class ListBox : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kItemHeight = 13;
+    static constexpr int kTabStopDialogUnits = 30;
+
+    explicit ListBox(QWidget* parent = nullptr);
+
+    // Replaces the entries by a copy of entries; nothing is selected afterwards.
+    void fillFrom(const std::vector<std::string>& entries);
+    void clearEntries();
+    void appendEntry(std::string entry);
+
+    int count() const;
+    // The box's own text at index; throws EStringListError outside 0..count-1.
+    const std::string& itemText(int index) const;
+    const std::vector<std::string>& entries() const;
+
+    // The selected entry's index, or -1.
+    int selectedIndex() const;
+    // Selects the entry (-1: none) as the program does: no selection signal is raised.
+    void selectIndex(int index);
+
+    // The scrollable width of the box's content, in pixels.
+    int horizontalExtent() const { return extent_; }
+    void setHorizontalExtent(int pixels);
+
+    // Tab stops of the box's font, in pixels.
+    int tabStopWidth() const;
+    // The width an entry takes when drawn in the box (tabs expanded).
+    int entryWidth(const QString& text) const;
+    // The widest entry, in pixels; 0 for an empty box. Every entry is looked at once, through a
+    // per-character advance table; only the entries that come near the widest are shaped in full.
+    int widestEntryWidth() const;
+
+    // Draws text at left with the box's tab stops.
+    void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
+
+signals:
+    // The user selected an entry: mouse click, arrow keys, typing.
+    void userSelected();
+    // A key went down while the box had the focus; raised before the box handles the key.
+    void keyWentDown();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    ListBoxModel* model_;
+    int extent_ = 0;
+    bool programSelects_ = false;
+};
+
+}  // namespace vantoro
