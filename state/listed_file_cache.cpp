@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,6 +61,7 @@ std::unordered_map<std::string, CachedList>& cachedLists() {
 
 std::unordered_set<std::string> foldedEntriesOf(std::string_view text) {
     std::unordered_set<std::string> folded;
+    folded.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     forEachListLine(text, [&folded](std::string_view line) { folded.insert(foldPathCase(line)); });
     return folded;
 }
@@ -84,7 +86,9 @@ void rememberSavedList(const std::string& fileName, const std::vector<std::strin
 }
 
 bool IsListedInFile(int which, const std::string& path) {
-    const std::string fileName = which == 1 ? kUnviewedListFile : kViewedListFile;
+    static const std::string unviewedFile = kUnviewedListFile;
+    static const std::string viewedFile = kViewedListFile;
+    const std::string& fileName = which == 1 ? unviewedFile : viewedFile;
     auto& lists = cachedLists();
     // Taken before reading: a change made while we read leaves an older identity behind, which
     // only costs one more read.
