@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,30 @@ TEST(IsListedInFile, FileThatCannotBeOpenedIsTheOpenError) {
     ::mkdir(kViewedListFile, 0755);
     EXPECT_EQ(messageOf<EFOpenError>([] { IsListedInFile(2, "/a.jpg"); }),
               "Cannot open file \"" + (folder / kViewedListFile) + "\". Is a directory");
+}
+
+// A save that fails leaves the file as it was, and so the answers.
+TEST(IsListedInFile, FailedSaveChangesNoAnswer) {
+    ScratchFolder folder;
+    writeBytes(kUnviewedListFile, "/a.jpg\r\n");
+    std::string report = inChildProcess(false, [] {
+        ChildReport check;
+        check.expect(IsListedInFile(1, "/a.jpg"), "answer before");
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {
+            4096, RLIM_INFINITY
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PhotoList list;
+        const std::string longPath = "/" + std::string(5000, 'b') + ".jpg";
+        list.add(longPath);
+        check.expectEqual(messageOf<EWriteError>([&] { list.saveToFile(kUnviewedListFile); }),
+                          std::string("Stream write error"), "message");
+        check.expect(IsListedInFile(1, "/a.jpg"), "old entry still listed");
+        check.expect(!IsListedInFile(1, longPath), "unsaved entry not listed");
+        return check.text();
+    });
+    EXPECT_EQ(report, "");
 }
 
 // An unchanged file, and a file we saved ourselves, are answered without reading it again: made
