@@ -37,6 +37,9 @@ void addPhotos(CatalogueWindow& window, FormState& state) {
         window.showMessage(kNoFolderChosenMessage);
         return;
     }
+    // A close that came while the dialog was open: nothing has changed yet, and an add stopped at
+    // its first file would only empty the list.
+    if (window.closeRequested()) return;
     ScanRunning scanRunning(window);
 
     window.clearBox(ListSide::Unviewed);

@@ -15,7 +15,8 @@ inline constexpr char kNoFolderChosenMessage[] = "Вы не выбрали ни�
 //
 // While the scan runs the window's list-changing commands are unavailable; they come back however
 // the add ends. A second add asked for meanwhile does nothing. A close asked for during the scan
-// ends the walk early, and the add is finished with what was found.
+// ends the walk early, and the add is finished with what was found; one asked for while the dialog
+// was open ends the add before anything changed.
 void addPhotos(CatalogueWindow& window, FormState& state);
 
 }  // namespace vantoro

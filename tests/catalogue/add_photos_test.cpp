@@ -288,6 +288,20 @@ TEST_F(AddPhotosTest, CloseDuringTheScanFinishesTheAddWithWhatWasFound) {
     EXPECT_FALSE(window.scanRunning);
 }
 
+TEST_F(AddPhotosTest, CloseAskedForDuringTheDialogKeepsThePreviousList) {
+    work.file(kUnviewedListFile, "/old/photo.jpg\r\n");
+    state.UnviewedList.add("/old/photo.jpg");
+    work.file("photos/a.jpg");
+    window.closeAsked = true;
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(work.read(kUnviewedListFile), "/old/photo.jpg\r\n");
+    EXPECT_EQ(state.UnviewedList.entries(), std::vector<std::string>{"/old/photo.jpg"});
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_FALSE(window.unviewedOptionTicked);
+}
+
 TEST_F(AddPhotosTest, ListChangingCommandsWaitForTheScanWhilePreviewWorks) {
     work.file("photos/a.jpg");
     work.file("photos/b.jpg");
