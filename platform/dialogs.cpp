@@ -33,8 +33,9 @@ class ScreenCentredBox : public QMessageBox {
         QWidget* active = QApplication::activeWindow();
         QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
         if (screen == nullptr) return;
-        QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 };
 

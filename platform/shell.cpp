@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
 #include <utility>
@@ -42,6 +43,9 @@ bool moveFileToTrash(const std::string& path, std::string* reason) {
         if (reason) *reason = systemReason(EILSEQ);
         return false;
     }
+    // The trash lives in the user's data folder, which a fresh account may not have yet; Qt only
+    // creates the trash inside it.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile file(name);
     if (file.moveToTrash()) return true;
     if (reason) *reason = file.errorString().toStdString();

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/pump.h"
+
+namespace vantoro {
+namespace {
+
+class PaintCounter : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(Pump, HandlesPendingEventsPaintingIncluded) {
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    pumpEvents();
+    bool posted = false;
+    QTimer::singleShot(0, [&] { posted = true; });
+    int paintsBefore = widget.paints;
+    widget.update();
+    pumpEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_GT(widget.paints, paintsBefore);
+}
+
+// The waiting pump sleeps until something arrives instead of spinning: a few calls cover a 30 ms
+// wait that a busy loop would spend thousands of calls on.
+TEST(Pump, WaitingPumpBlocksUntilAnEventArrives) {
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    int calls = 0;
+    while (!fired && calls < 1000) {
+        waitAndPumpEvents();
+        ++calls;
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_LT(calls, 20);
+}
+
+TEST(Clock, WallClockIsUniversalTimeInMilliseconds) {
+    int64_t ours = wallClockMs();
+    int64_t qt = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_LT(std::llabs(ours - qt), 1000);
+}
+
+TEST(Clock, SleepAdvancesTheCounter) {
+    uint64_t before = performanceCounter();
+    sleepMs(5);
+    uint64_t after = performanceCounter();
+    EXPECT_GE(after - before, 5'000'000u);
+    sleepMs(0);
+    sleepMs(-1);
+    EXPECT_GE(performanceCounter(), after);
+}
+
+}  // namespace
+}  // namespace vantoro
