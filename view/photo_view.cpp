@@ -3,27 +3,63 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "view/photo_loader.h"
+
 namespace vantoro {
 
-// Stand-in until the decoders land: shows only the view's colour.
 PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {
+    // Every pixel is painted on each paint, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PhotoView::loadPhotoByPath(const std::string&) {}
+void PhotoView::loadPhotoByPath(const std::string& path) {
+    // Some failures leave the picture changed (a white JPEG, the rows of a cut-off bitmap), and the
+    // view must show what the picture now holds, so the fit is dropped on every way out.
+    try {
+        vantoro::loadPhotoByPath(path, picture_);
+    } catch (...) {
+        pictureChanged();
+        throw;
+    }
+    pictureChanged();
+}
 
-void PhotoView::setUpResampler() { update(); }
+void PhotoView::setUpResampler() {
+    filter_ = ScalingFilter::Box;
+    pictureChanged();
+}
 
 void PhotoView::setViewColor(ViewColor color) {
     color_ = color;
     update();
 }
 
+void PhotoView::pictureChanged() {
+    dropFit();
+    update();
+}
+
+void PhotoView::dropFit() {
+    fitted_ = FittedPicture{};
+    fittedStale_ = true;
+}
+
+void PhotoView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    dropFit();
+}
+
 void PhotoView::paintEvent(QPaintEvent*) {
+    if (fittedStale_) {
+        fitted_ = fitIntoView(picture_, width(), height(), filter_);
+        fittedStale_ = false;
+    }
+    // The button face is looked up at every paint, so a change of the system's colours shows.
+    const QColor colour =
+        color_ == ViewColor::Black ? QColor(Qt::black) : palette().color(QPalette::Button);
     QPainter painter(this);
-    painter.fillRect(rect(), color_ == ViewColor::Black ? QColor(Qt::black)
-                                                        : palette().color(QPalette::Button));
+    paintFitted(painter, rect(), fitted_, colour);
 }
 
 void PhotoView::mouseDoubleClickEvent(QMouseEvent* event) {

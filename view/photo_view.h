@@ -5,11 +5,13 @@
 #include <QWidget>
 #include <string>
 
+#include "view/view_drawing.h"
+
 namespace vantoro {
 
 class PhotoView : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class ViewColor { ButtonFace, Black };
 
     explicit PhotoView(QWidget* parent = nullptr);
@@ -23,15 +25,29 @@ public:
     void setViewColor(ViewColor color);
     ViewColor viewColor() const { return color_; }
 
-signals:
+    const Picture& picture() const { return picture_; }
+    ScalingFilter scalingFilter() const { return filter_; }
+    // The picture as last drawn at its fitted size; it is worked out again only at the first paint
+    // after a change of picture, filter or size.
+    const FittedPicture& fitted() const { return fitted_; }
+
+  signals:
     void doubleClicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
+    void pictureChanged();
+    void dropFit();
+
     ViewColor color_ = ViewColor::ButtonFace;
+    Picture picture_;
+    ScalingFilter filter_ = ScalingFilter::Nearest;
+    FittedPicture fitted_;
+    bool fittedStale_ = true;
 };
 
 }  // namespace vantoro

@@ -1,5 +1,6 @@
 #include "view/picture.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,18 +13,6 @@ namespace vantoro {
 
 namespace {
 
-// A raster larger than this is refused before any allocation. Linux overcommits, so an allocation
-// far beyond the memory the machine has can still succeed and then kill the program when the
-// decoder first writes to it; half the physical memory leaves room for the rest of the system.
-size_t largestRaster() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
-    const unsigned long long total =
-        static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
-    return static_cast<size_t>(total / 2);
-}
-
 // The byte size of a width x height raster, or 0 when it does not fit in size_t.
 size_t rasterBytes(int width, int height) {
     const size_t w = static_cast<size_t>(width);
@@ -33,7 +22,27 @@ size_t rasterBytes(int width, int height) {
     return w * h * 4;
 }
 
+// From this size on a raster is mapped on its own with transparent huge pages: a 24-megapixel photo
+// then costs the decoder a few dozen page faults instead of some 24,000, which otherwise take about
+// as long as decoding the JPEG itself.
+constexpr size_t kMappedFrom = size_t{4} << 20;
+
 }  // namespace
+
+void Picture::Release::operator()(uint8_t* pixels) const {
+    if (mappedBytes != 0)
+        ::munmap(pixels, mappedBytes);
+    else
+        delete[] pixels;
+}
+
+size_t photoMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
+    return static_cast<size_t>(static_cast<unsigned long long>(pages) / 2 *
+                               static_cast<unsigned long long>(pageSize));
+}
 
 void Picture::setSize(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -49,9 +58,19 @@ void Picture::setSize(int width, int height) {
     }
     // The old raster goes first, so that two large photos in a row never need both at once.
     clear();
-    if (bytes == 0 || bytes > largestRaster()) throw EOutOfResources("Can't allocate the DIB handle");
-    pixels_.reset(new (std::nothrow) uint8_t[bytes]);
-    if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
+    if (bytes == 0 || bytes > photoMemoryLimit())
+        throw EOutOfResources("Can't allocate the DIB handle");
+    if (bytes >= kMappedFrom) {
+        void* mapped =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw EOutOfResources("Can't allocate the DIB handle");
+        ::madvise(mapped, bytes, MADV_HUGEPAGE);  // only advice: without it the raster still works
+        pixels_ =
+            std::unique_ptr<uint8_t[], Release>(static_cast<uint8_t*>(mapped), Release{bytes});
+    } else {
+        pixels_ = std::unique_ptr<uint8_t[], Release>(new (std::nothrow) uint8_t[bytes], Release{});
+        if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
+    }
     width_ = width;
     height_ = height;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The photo view's picture: width x height pixels of 4 bytes in the order blue, green, red, fourth
-// byte (the layout of QImage::Format_RGB32, which can wrap it without copying). The fourth byte plays
-// no part in drawing.
+// byte (the layout of QImage::Format_RGB32, which can wrap it without copying). The fourth byte
+// plays no part in drawing.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace vantoro {
 
 class Picture {
-public:
+  public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
@@ -30,10 +30,21 @@ public:
     void fill(uint32_t argb);
     void clear();
 
-private:
+  private:
+    // Releases a raster the way it was made: large ones are anonymous mappings (see setSize).
+    struct Release {
+        size_t mappedBytes;  // 0 for a raster made with new[]
+        void operator()(uint8_t* pixels) const;
+    };
+
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<uint8_t[]> pixels_;
+    std::unique_ptr<uint8_t[], Release> pixels_;
 };
+
+// The most memory one photo may take, for its raster or for its file's bytes: half the physical
+// memory. Linux overcommits, so a larger allocation can succeed and then bring the program down
+// when it is first written; refusing it up front gives an error the user can read instead.
+size_t photoMemoryLimit();
 
 }  // namespace vantoro

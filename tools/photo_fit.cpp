@@ -1,0 +1,153 @@
+// photo-fit FILE W H OUT.png|OUT.ppm [--nearest] [--background RRGGBB]
+//
+// Loads FILE exactly as the photo view does and writes what a W x H view shows of it: the picture
+// fitted and centred, scaled with the box filter (the one in force once the view is set up) or with
+// nearest neighbour, on the view's colour. On a load error it prints the message as the error box
+// shows it and exits 1.
+
+#include <QApplication>
+#include <QPalette>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dialogs.h"
+#include "view/photo_loader.h"
+#include "view/view_drawing.h"
+
+namespace {
+
+using namespace vantoro;
+
+constexpr int kUsageError = 2;
+
+struct Options {
+    std::string file;
+    int width = 0;
+    int height = 0;
+    std::string out;
+    bool ppm = false;
+    ScalingFilter filter = ScalingFilter::Box;
+    std::optional<QColor> background;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr,
+                 "photo-fit: %s\nusage: photo-fit FILE W H OUT.png|OUT.ppm [--nearest] "
+                 "[--background RRGGBB]\n",
+                 problem);
+    std::exit(kUsageError);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    return QString::fromUtf8(text.substr(text.size() - suffix.size()))
+               .compare(QString::fromUtf8(suffix), Qt::CaseInsensitive) == 0;
+}
+
+int parseSide(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0 || value > 65535)
+        usage("W and H must be whole numbers from 1 to 65535");
+    return value;
+}
+
+std::optional<QColor> parseColour(std::string_view text) {
+    if (text.size() != 6) return std::nullopt;
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return QColor(static_cast<QRgb>(value | 0xFF000000u));
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    std::string_view positional[4];
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--nearest") {
+            options.filter = ScalingFilter::Nearest;
+        } else if (arg == "--background") {
+            if (i + 1 >= argc) usage("--background needs a colour RRGGBB");
+            options.background = parseColour(argv[++i]);
+            if (!options.background) usage("--background needs a colour RRGGBB");
+        } else if (count < 4) {
+            positional[count++] = arg;
+        } else {
+            usage("too many arguments");
+        }
+    }
+    if (count < 4) usage("missing arguments");
+    options.file = std::string(positional[0]);
+    options.width = parseSide(positional[1]);
+    options.height = parseSide(positional[2]);
+    options.out = std::string(positional[3]);
+    if (endsWithNoCase(options.out, ".ppm"))
+        options.ppm = true;
+    else if (!endsWithNoCase(options.out, ".png"))
+        usage("the output must end in .png or .ppm");
+    return options;
+}
+
+// The view's button face: the Button colour of the palette a QApplication starts with. The tool
+// never shows a window, so it always asks the offscreen platform, whatever desktop it runs on.
+QColor defaultButtonFace(char* program) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
+    return QApplication::palette().color(QPalette::Button);
+}
+
+bool writePpm(const QImage& image, const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", image.width(), image.height());
+    std::string row(static_cast<size_t>(image.width()) * 3, '\0');
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            row[3 * x] = static_cast<char>(qRed(in[x]));
+            row[3 * x + 1] = static_cast<char>(qGreen(in[x]));
+            row[3 * x + 2] = static_cast<char>(qBlue(in[x]));
+        }
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    const bool ok = !std::ferror(out);
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+
+    Picture picture;
+    try {
+        loadPhotoByPath(options.file, picture);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", errorBoxText(error.what()).c_str());
+        return 1;
+    }
+
+    const QColor colour = options.background ? *options.background : defaultButtonFace(argv[0]);
+    const QImage view = drawView(picture, options.width, options.height, options.filter, colour);
+    picture.clear();  // the photo's raster is done with before the output is encoded
+    if (view.isNull()) {
+        std::fprintf(stderr, "photo-fit: no memory for a %d x %d image\n", options.width,
+                     options.height);
+        return 1;
+    }
+    const bool written = options.ppm ? writePpm(view, options.out)
+                                     : view.save(QString::fromStdString(options.out), "PNG");
+    if (!written) {
+        std::fprintf(stderr, "photo-fit: cannot write %s\n", options.out.c_str());
+        return 1;
+    }
+    return 0;
+}

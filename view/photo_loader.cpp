@@ -1,0 +1,156 @@
+#include "view/photo_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/errors.h"
+#include "view/decoders.h"
+
+namespace vantoro {
+
+namespace {
+
+// The first bytes every photo file must have, whatever its type: a bitmap's two headers.
+constexpr size_t kMinimumSize = 54;
+
+class PhotoFile {
+  public:
+    // Opens for reading. Only regular files are photos: a folder, a pipe or a device could never
+    // be decoded, and reading a pipe or a device to its end can wait or run for ever.
+    explicit PhotoFile(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) throw EFOpenError(fullPathOf(path), errno);
+        struct stat info;
+        if (::fstat(fd_, &info) != 0) fail(path, errno);
+        if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
+        if (!S_ISREG(info.st_mode)) fail(path, EINVAL);
+        sizeHint_ = static_cast<size_t>(info.st_size);
+    }
+    PhotoFile(const PhotoFile&) = delete;
+    PhotoFile& operator=(const PhotoFile&) = delete;
+    ~PhotoFile() { ::close(fd_); }
+
+    size_t sizeHint() const { return sizeHint_; }
+
+    // Reads until count bytes are in or the file ends; returns how many came.
+    size_t read(uint8_t* out, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(fd_, out + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw EReadError();
+            if (n == 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& path, int error) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError(fullPathOf(path), error);
+    }
+
+    int fd_ = -1;
+    size_t sizeHint_ = 0;
+};
+
+// A whole file in memory. The buffer is not cleared first: every byte handed on was read.
+class FileBytes {
+  public:
+    // The bytes already read from the file (head) followed by the rest of it. The size the file
+    // had when opened is only a hint: a file that grows meanwhile is read to its end.
+    FileBytes(PhotoFile& file, const uint8_t* head, size_t headSize) {
+        reserve(std::max(file.sizeHint(), headSize) + 1);
+        std::memcpy(bytes_.get(), head, headSize);
+        size_ = headSize;
+        while (true) {
+            size_ += file.read(bytes_.get() + size_, capacity_ - size_);
+            if (size_ < capacity_) return;
+            reserve(capacity_ * 2);
+        }
+    }
+
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+
+  private:
+    void reserve(size_t capacity) {
+        if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
+        std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+        if (!grown) throw EOutOfResources("Out of memory");
+        if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+        bytes_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+struct DecoderEntry {
+    std::string_view extension;
+    PhotoDecoder decoder;
+};
+
+// A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
+// valid.
+constexpr DecoderEntry kDecoders[] = {
+    {"jpg", decodeJpeg},  {"jpeg", decodeJpeg}, {"jfif", decodeJpeg},
+    {"jpe", decodeJpeg},  {"png", decodePng},   {"gif", decodeGif},
+    {"tiff", decodeTiff}, {"tif", decodeTiff},  {"bmp", decodeBmp},
+};
+
+}  // namespace
+
+std::string extensionOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return {};
+    return path.substr(dot + 1);
+}
+
+PhotoDecoder decoderForExtension(std::string_view extension) {
+    for (const DecoderEntry& entry : kDecoders)
+        if (sameLetters(entry.extension, extension)) return entry.decoder;
+    return nullptr;
+}
+
+void loadPhotoByPath(const std::string& path, Picture& picture) {
+    PhotoFile file(path);
+    uint8_t head[kMinimumSize];
+    if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
+    PhotoDecoder decoder = decodeBmp;
+    if (head[0] != 'B' || head[1] != 'M') {
+        const std::string extension = extensionOf(path);
+        decoder = decoderForExtension(extension);
+        if (!decoder) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+    }
+    // One read serves both the sniffing above and the decoder: the file is not opened a second
+    // time, so it cannot change or vanish in between.
+    const FileBytes bytes(file, head, kMinimumSize);
+    decoder(bytes.data(), bytes.size(), picture);
+}
+
+}  // namespace vantoro

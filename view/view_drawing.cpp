@@ -1,0 +1,68 @@
+#include "view/view_drawing.h"
+
+#include <QPainter>
+#include <QRegion>
+
+namespace vantoro {
+
+namespace {
+
+FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
+    if (picture.empty() || viewWidth <= 0 || viewHeight <= 0) return {};
+    return fitPicture(viewWidth, viewHeight, picture.width(), picture.height());
+}
+
+// Scales the picture into width x height pixels at bits and makes every pixel opaque.
+void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
+                 size_t stride) {
+    const ConstRaster source{picture.bits(), picture.width(), picture.height(),
+                             picture.bytesPerLine()};
+    resample(filter, source, Raster{bits, width, height, stride});
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = bits + static_cast<size_t>(y) * stride + 3;
+        for (int x = 0; x < width; ++x, p += 4) *p = 0xFF;
+    }
+}
+
+}  // namespace
+
+FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
+                          ScalingFilter filter) {
+    FittedPicture fitted;
+    fitted.rect = rectInView(picture, viewWidth, viewHeight);
+    if (!fitted.rect.drawn()) return fitted;
+    fitted.image = QImage(fitted.rect.width, fitted.rect.height, QImage::Format_RGB32);
+    if (fitted.image.isNull()) return fitted;  // no memory for it: the view shows its colour
+    scaleOpaque(picture, filter, fitted.image.bits(), fitted.rect.width, fitted.rect.height,
+                static_cast<size_t>(fitted.image.bytesPerLine()));
+    return fitted;
+}
+
+void paintFitted(QPainter& painter, const QRect& area, const FittedPicture& fitted,
+                 const QColor& colour) {
+    if (fitted.image.isNull()) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    const QRect target(area.left() + fitted.rect.left, area.top() + fitted.rect.top,
+                       fitted.rect.width, fitted.rect.height);
+    for (const QRect& free : QRegion(area).subtracted(QRegion(target)))
+        painter.fillRect(free, colour);
+    painter.drawImage(target.topLeft(), fitted.image);
+}
+
+QImage drawView(const Picture& picture, int viewWidth, int viewHeight, ScalingFilter filter,
+                const QColor& colour) {
+    QImage view(viewWidth, viewHeight, QImage::Format_RGB32);
+    if (view.isNull()) return view;
+    view.fill(colour.rgb());
+    const FitRect rect = rectInView(picture, viewWidth, viewHeight);
+    if (!rect.drawn()) return view;
+    const size_t stride = static_cast<size_t>(view.bytesPerLine());
+    uint8_t* topLeft =
+        view.bits() + static_cast<size_t>(rect.top) * stride + static_cast<size_t>(rect.left) * 4;
+    scaleOpaque(picture, filter, topLeft, rect.width, rect.height, stride);
+    return view;
+}
+
+}  // namespace vantoro
