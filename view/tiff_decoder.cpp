@@ -3,6 +3,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <memory>
@@ -93,6 +94,58 @@ void keepColoursAsStored(TIFF* tif) {
     if (changed) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, declared.data());
 }
 
+// libtiff 4.5's RGBA reader steps through 16-bit grey tiles cut by the right edge of the image by
+// the wrong number of bytes and shows the neighbouring tile's data there, so those files are read
+// tile by tile here: the high byte of the first sample, inverted for white-is-zero.
+bool isGrey16Tiled(TIFF* tif) {
+    uint16_t bits = 0, photometric = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    return TIFFIsTiled(tif) && bits == 16 &&
+           (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+}
+
+void readGrey16Tiles(TIFF* tif, Picture& fresh) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    uint16_t samples = 1, planar = PLANARCONFIG_CONTIG, photometric = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    const tmsize_t tileBytes = TIFFTileSize(tif);
+    const tmsize_t rowBytes = TIFFTileRowSize(tif);
+    const size_t step = planar == PLANARCONFIG_CONTIG ? samples : 1;
+    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || rowBytes <= 0 ||
+        static_cast<uint64_t>(rowBytes) < uint64_t{tileWidth} * step * 2 ||
+        static_cast<uint64_t>(tileBytes) < static_cast<uint64_t>(rowBytes) * tileHeight) {
+        reject();
+    }
+    const uint8_t invert = photometric == PHOTOMETRIC_MINISWHITE ? 0xFF : 0;
+    std::vector<uint16_t> tile(static_cast<size_t>(tileBytes) / 2 + 1);
+    const uint32_t width = static_cast<uint32_t>(fresh.width());
+    const uint32_t height = static_cast<uint32_t>(fresh.height());
+    for (uint32_t top = 0; top < height; top += tileHeight) {
+        for (uint32_t left = 0; left < width; left += tileWidth) {
+            if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) reject();
+            const uint32_t rows = std::min(tileHeight, height - top);
+            const uint32_t columns = std::min(tileWidth, width - left);
+            for (uint32_t y = 0; y < rows; ++y) {
+                const uint16_t* in = tile.data() + y * static_cast<size_t>(rowBytes) / 2;
+                uint8_t* out = fresh.scanLine(static_cast<int>(top + y)) + 4 * size_t{left};
+                for (uint32_t x = 0; x < columns; ++x, in += step, out += 4) {
+                    const uint8_t v = static_cast<uint8_t>((*in >> 8) ^ invert);
+                    out[0] = out[1] = out[2] = v;
+                    out[3] = 0xFF;
+                }
+            }
+            // Top+tileHeight may pass the 32-bit range on absurd tile sizes; stop at the edge.
+            if (left + tileWidth < left) break;
+        }
+        if (top + tileHeight < top) break;
+    }
+}
+
 }  // namespace
 
 void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
@@ -115,6 +168,11 @@ void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
     // pixel, so it writes straight into the raster and each pixel is reordered in place.
     Picture fresh;
     sizeFreshRaster(fresh, picture, static_cast<int>(width), static_cast<int>(height));
+    if (isGrey16Tiled(tif.get())) {
+        readGrey16Tiles(tif.get(), fresh);
+        picture = std::move(fresh);
+        return;
+    }
     auto* raster = reinterpret_cast<uint32_t*>(fresh.scanLine(0));
     if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1)) {
         reject();
