@@ -13,8 +13,9 @@ void WaitDelay(ShowWindow& window, int32_t ms) {
     // non-negative delays below one day.
     if (ms < 0 || ms >= kDelayLimitMs) throw EConvertError::timeEncode();
 
-    // The end follows the wall clock, so setting the clock forward ends the delay early; the clock is
-    // universal time, so a daylight-saving shift neither freezes a photo for an hour nor cuts it short.
+    // The end follows the wall clock, so setting the clock forward ends the delay early; the clock
+    // is universal time, so a daylight-saving shift neither freezes a photo for an hour nor cuts it
+    // short.
     const int64_t end = window.wallClockMs() + ms;
     KeyStateQuery& keys = window.keys();
     for (;;) {

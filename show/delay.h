@@ -11,10 +11,11 @@ namespace vantoro {
 // EConvertError "Invalid argument to time encode" before any waiting.
 inline constexpr int32_t kDelayLimitMs = 86'400'000;
 
-// Waits until the wall clock reaches the moment ms after the call, in passes of one pump, a query of
-// Left arrow, a query of Escape and a 50 ms sleep. A pass that reports Left arrow or Escape (Escape is
-// not queried once Left arrow was reported) or that finds the window closing ends it early. Every
-// delay, also one of 0 ms, makes at least one pass. The caller learns nothing of why it ended.
+// Waits until the wall clock reaches the moment ms after the call, in passes of one pump, a query
+// of Left arrow, a query of Escape and a 50 ms sleep. A pass that reports Left arrow or Escape
+// (Escape is not queried once Left arrow was reported) or that finds the window closing ends it
+// early. Every delay, also one of 0 ms, makes at least one pass. The caller learns nothing of why
+// it ended.
 void WaitDelay(ShowWindow& window, int32_t ms);
 
 // The delay box's seconds as milliseconds. A product that does not fit 32 bits is out of range like

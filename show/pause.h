@@ -1,6 +1,7 @@
 #pragma once
-// The show's pause and the rule that releases it. The pause only waits; the window's key-down handler
-// runs the release rule as its first step, and the flag PauseActive is the only link between them.
+// The show's pause and the rule that releases it. The pause only waits; the window's key-down
+// handler runs the release rule as its first step, and the flag PauseActive is the only link
+// between them.
 
 #include "platform/keyboard.h"
 #include "show/show_window.h"
@@ -14,8 +15,9 @@ namespace vantoro {
 void _Infinity_Pause_(ShowWindow& window, FormState& state);
 
 // Runs on every key-down the window receives, whatever the key. In PauseKeyMode 1 (a pause for the
-// Pause key) a key-down for which Escape or Left arrow is reported does not release the pause; those
-// two queries use up the keys' marks even when no pause waits. In mode 0 every key-down releases.
+// Pause key) a key-down for which Escape or Left arrow is reported does not release the pause;
+// those two queries use up the keys' marks even when no pause waits. In mode 0 every key-down
+// releases.
 void PauseReleaseRule(FormState& state, KeyStateQuery& keys);
 
 }  // namespace vantoro

@@ -6,9 +6,9 @@
 
 namespace vantoro {
 
-// A position in 0..count-1 for a list of count entries (count at least 1): the state, seeded with the
-// low 32 bits of counter, advances once (state * 134775813 + 1 mod 2^32), and the position is the
-// high 32 bits of state * count.
+// A position in 0..count-1 for a list of count entries (count at least 1): the state, seeded with
+// the low 32 bits of counter, advances once (state * 134775813 + 1 mod 2^32), and the position is
+// the high 32 bits of state * count.
 int randomPick(uint64_t counter, int count);
 
 }  // namespace vantoro

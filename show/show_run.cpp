@@ -29,20 +29,23 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string decimal(int32_t value) { return std::to_string(value); }
+std::string decimal(int32_t value) {
+    return std::to_string(value);
+}
 
 // Whatever ended the show, the window comes back to where the user can go on.
 void returnToNormalWindow(ShowWindow& window, FormState& state) {
-    if (window.isListShown(ListBox::Unviewed)) {
-        window.fillListBox(ListBox::Unviewed, state.UnviewedList);
+    if (window.isListShown(ShowListBox::Unviewed)) {
+        window.fillListBox(ShowListBox::Unviewed, state.UnviewedList);
     }
-    if (window.isListShown(ListBox::Viewed)) window.fillListBox(ListBox::Viewed, state.ViewedList);
+    if (window.isListShown(ShowListBox::Viewed))
+        window.fillListBox(ShowListBox::Viewed, state.ViewedList);
     state.ShowHistory.clear();
     window.RestoreNormalLayout();
-    window.FitListExtent(ListBox::Unviewed);
-    window.FitListExtent(ListBox::Viewed);
+    window.FitListExtent(ShowListBox::Unviewed);
+    window.FitListExtent(ShowListBox::Viewed);
     SelectLastShownPhoto(window, state.LastShownPath);
-    window.focusListBox(ListBox::Viewed);
+    window.focusListBox(ShowListBox::Viewed);
 }
 
 }  // namespace
@@ -88,7 +91,8 @@ void RunShow(ShowWindow& window, FormState& state) {
             if (window.closeRequested()) return;
         }
 
-        // The unseen file can have been emptied outside the program while Edit1 still counted photos.
+        // The unseen file can have been emptied outside the program while Edit1 still counted
+        // photos.
         const int count = state.UnviewedList.count();
         if (count == 0) return;
         const int position = randomPick(window.performanceCounter(), count);
@@ -126,13 +130,13 @@ void RunShow(ShowWindow& window, FormState& state) {
 void SelectLastShownPhoto(ShowWindow& window, const std::string& path) {
     if (path.empty()) return;
     int selected = -1;
-    const int count = window.itemCount(ListBox::Viewed);
+    const int count = window.itemCount(ShowListBox::Viewed);
     for (int index = 0; index < count; ++index) {
-        if (window.itemText(ListBox::Viewed, index).find(path) != std::string::npos) {
+        if (window.itemText(ShowListBox::Viewed, index).find(path) != std::string::npos) {
             selected = index;
         }
     }
-    if (selected >= 0) window.selectItem(ListBox::Viewed, selected);
+    if (selected >= 0) window.selectItem(ShowListBox::Viewed, selected);
 }
 
 }  // namespace vantoro

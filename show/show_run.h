@@ -11,18 +11,20 @@ namespace vantoro {
 // The start button. With "0" in Edit1 it beeps and says there is nothing to show. Otherwise it goes
 // full screen, reloads both lists from their files, runs the show and brings the window back: list
 // boxes refilled (those whose check box is ticked), normal layout, the last shown photo selected in
-// the seen list box, which gets the focus. A show ended by an error comes back the same way once its
-// error box has been shown. A text in Edit1 that is not a number throws before anything changes.
+// the seen list box, which gets the focus. A show ended by an error comes back the same way once
+// its error box has been shown. A text in Edit1 that is not a number throws before anything
+// changes.
 void BitBtn1Click(ShowWindow& window, FormState& state);
 
-// The show loop over the loaded lists. Each cycle samples Escape (end), Left arrow (review) and Pause
-// (pause), picks a random unseen photo, shows it, records it in ShowHistory, moves it to the seen list
-// writing the seen file and then the unseen one, updates the counters and waits the delay. It also
-// ends on a missing photo, an empty unseen list, a close request, or an error, which it throws.
+// The show loop over the loaded lists. Each cycle samples Escape (end), Left arrow (review) and
+// Pause (pause), picks a random unseen photo, shows it, records it in ShowHistory, moves it to the
+// seen list writing the seen file and then the unseen one, updates the counters and waits the
+// delay. It also ends on a missing photo, an empty unseen list, a close request, or an error, which
+// it throws.
 void RunShow(ShowWindow& window, FormState& state);
 
-// Selects the last item of the seen list box that contains path (byte for byte); an empty path or no
-// match leaves the selection alone.
+// Selects the last item of the seen list box that contains path (byte for byte); an empty path or
+// no match leaves the selection alone.
 void SelectLastShownPhoto(ShowWindow& window, const std::string& path);
 
 }  // namespace vantoro

@@ -14,10 +14,10 @@ namespace vantoro {
 // The edit boxes the show reads and writes as decimal texts.
 enum class TextBox { Edit1, Edit2, Edit3, Zaderjka };
 
-enum class ListBox { Unviewed, Viewed };
+enum class ShowListBox { Unviewed, Viewed };
 
 class ShowWindow {
-public:
+  public:
     virtual ~ShowWindow() = default;
 
     // Time and events.
@@ -42,15 +42,15 @@ public:
     virtual void EnterFullScreenLayout() = 0;
     virtual void RestoreNormalLayout() = 0;
     // Whether the check box under the list box is ticked.
-    virtual bool isListShown(ListBox box) = 0;
+    virtual bool isListShown(ShowListBox box) = 0;
     // Replaces the list box's items by the list's entries, with no item selected.
-    virtual void fillListBox(ListBox box, const PhotoList& list) = 0;
-    virtual void FitListExtent(ListBox box) = 0;
-    virtual int itemCount(ListBox box) = 0;
-    virtual std::string itemText(ListBox box, int index) = 0;
+    virtual void fillListBox(ShowListBox box, const PhotoList& list) = 0;
+    virtual void FitListExtent(ShowListBox box) = 0;
+    virtual int itemCount(ShowListBox box) = 0;
+    virtual std::string itemText(ShowListBox box, int index) = 0;
     // Selects without running the list box's click handler.
-    virtual void selectItem(ListBox box, int index) = 0;
-    virtual void focusListBox(ListBox box) = 0;
+    virtual void selectItem(ShowListBox box, int index) = 0;
+    virtual void focusListBox(ShowListBox box) = 0;
 
     // Dialogs and sound.
     virtual void showMessage(std::string_view text) = 0;

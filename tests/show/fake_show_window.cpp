@@ -1,0 +1,136 @@
+#include "tests/show/fake_show_window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "show/pause.h"
+
+namespace vantoro::show_test {
+
+bool FakeKeys::isKeyReported(VirtualKey key) {
+    queries.push_back(key);
+    Mark& mark = marks_[static_cast<int>(key)];
+    const bool reported = mark.down || mark.pressed;
+    mark.pressed = false;
+    return reported;
+}
+
+void FakeKeys::down(int key) {
+    marks_[key].down = true;
+    marks_[key].pressed = true;
+}
+
+void FakeKeys::up(int key) {
+    marks_[key].down = false;
+}
+
+FakeShowWindow::FakeShowWindow(FormState& state) : state_(state) {}
+
+void FakeShowWindow::at(int64_t time, std::function<void()> event) {
+    events_.emplace(time, std::move(event));
+}
+
+void FakeShowWindow::keyPress(int64_t time, int key, int64_t heldMs) {
+    at(time, [this, key] {
+        keyboard.down(key);
+        // The window's key handler during a show: the release rule, then the Escape query of its
+        // full-view branch.
+        PauseReleaseRule(state_, keyboard);
+        keyboard.isKeyReported(VirtualKey::Escape);
+    });
+    at(time + heldMs, [this, key] { keyboard.up(key); });
+}
+
+void FakeShowWindow::requestClose(int64_t time) {
+    at(time, [this] { closeRequested_ = true; });
+}
+
+void FakeShowWindow::handleDueEvents() {
+    while (!events_.empty() && events_.begin()->first <= now) {
+        auto event = std::move(events_.begin()->second);
+        events_.erase(events_.begin());
+        event();
+    }
+}
+
+void FakeShowWindow::advance(int64_t ms) {
+    now += ms;
+    if (ms > 0) pumpsWithoutTime_ = 0;
+}
+
+void FakeShowWindow::pumpEvents() {
+    ++pumps;
+    if (++pumpsWithoutTime_ > 100'000) {
+        // A loop that pumps without ever waiting or sleeping would never see the clock move.
+        ADD_FAILURE() << "pumping in a tight loop at " << now << " ms";
+        stuck_ = true;
+    }
+    handleDueEvents();
+}
+
+void FakeShowWindow::waitForEvents() {
+    ++waits;
+    if (events_.empty()) {
+        // A real window would wait for the user for ever; end the show instead of hanging the test.
+        ADD_FAILURE() << "waiting for an event that the script never sends, at " << now << " ms";
+        stuck_ = true;
+        return;
+    }
+    if (events_.begin()->first > now) advance(events_.begin()->first - now);
+    handleDueEvents();
+}
+
+void FakeShowWindow::sleepMs(int milliseconds) {
+    ++sleeps;
+    advance(milliseconds);
+}
+
+uint64_t FakeShowWindow::performanceCounter() {
+    return nextCounter_ < counterValues.size() ? counterValues[nextCounter_++] : 0;
+}
+
+void FakeShowWindow::loadPhoto(const std::string& path) {
+    if (onLoad) onLoad(path);
+    if (unloadablePhotos.count(path) != 0) throw EFOpenError(path, ENOENT);
+    log.push_back("load " + path);
+    loads.push_back({path, now});
+    advance(loadMs);
+}
+
+void FakeShowWindow::setUpResampler() {
+    log.push_back("resampler");
+    if (afterPhotoMoved) afterPhotoMoved();
+}
+
+void FakeShowWindow::fillListBox(ShowListBox box, const PhotoList& list) {
+    log.push_back(std::string("fill ") + sideName(box));
+    items[side(box)] = list.entries();
+    selected[side(box)] = -1;
+}
+
+void FakeShowWindow::FitListExtent(ShowListBox box) {
+    log.push_back(std::string("fit ") + sideName(box));
+}
+
+std::string FakeShowWindow::itemText(ShowListBox box, int index) {
+    return items[side(box)].at(static_cast<size_t>(index));
+}
+
+void FakeShowWindow::selectItem(ShowListBox box, int index) {
+    log.push_back("select " + std::to_string(index));
+    selected[side(box)] = index;
+}
+
+void FakeShowWindow::focusListBox(ShowListBox box) {
+    log.push_back(std::string("focus ") + sideName(box));
+}
+
+void FakeShowWindow::showMessage(std::string_view text) {
+    log.push_back("message " + std::string(text));
+}
+
+void FakeShowWindow::showError(std::string_view message) {
+    log.push_back("error " + std::string(message));
+}
+
+}  // namespace vantoro::show_test

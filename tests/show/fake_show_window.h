@@ -1,0 +1,126 @@
+#pragma once
+// A scripted main window for the show's tests. Time is virtual: sleeping advances it, pumping does
+// not. Window events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual
+// times and handled by the first pump at or after their time; waiting for events jumps the clock to
+// the next one. A key-down runs what the real window's key handler runs during a show: the pause
+// release rule, then its query of Escape.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "show/show_window.h"
+#include "state/form_state.h"
+
+namespace vantoro::show_test {
+
+inline constexpr int kSpaceKey = 32;
+
+// Key marks as the real key-state query keeps them: down now, and pressed since the last query.
+class FakeKeys : public KeyStateQuery {
+  public:
+    bool isKeyReported(VirtualKey key) override;
+
+    void down(int key);
+    void up(int key);
+    // A press whose key-down no query has seen yet, the key already released.
+    void pressedEarlier(VirtualKey key) { marks_[static_cast<int>(key)].pressed = true; }
+
+    // Every query in order.
+    std::vector<VirtualKey> queries;
+
+  private:
+    struct Mark {
+        bool down = false;
+        bool pressed = false;
+    };
+    std::map<int, Mark> marks_;
+};
+
+class FakeShowWindow : public ShowWindow {
+  public:
+    explicit FakeShowWindow(FormState& state);
+
+    // --- Script.
+    void at(int64_t time, std::function<void()> event);
+    // Key-down at time and key-up at time + heldMs (0: released within the same pump).
+    void keyPress(int64_t time, int key, int64_t heldMs = 0);
+    void keyPress(int64_t time, VirtualKey key, int64_t heldMs = 0) {
+        keyPress(time, static_cast<int>(key), heldMs);
+    }
+    void requestClose(int64_t time);
+    // Counter values for the next picks, in order; once used up the counter reads 0.
+    std::vector<uint64_t> counterValues;
+    std::set<std::string> unloadablePhotos;
+    // Called when the resampler set-up follows a show's load, that is once a photo has been moved.
+    std::function<void()> afterPhotoMoved;
+    std::function<void(const std::string&)> onLoad;
+    // Virtual time a load takes.
+    int64_t loadMs = 0;
+
+    // --- What happened.
+    FakeKeys keyboard;
+    int64_t now = 0;          // virtual time, ms
+    int64_t clockOffset = 0;  // what a clock change added to the wall clock
+    int pumps = 0;
+    int waits = 0;
+    int sleeps = 0;
+    // Loads, beeps, dialogs, layouts and list-box calls in order, e.g. "load a.jpg", "beep",
+    // "message <text>", "error <message>", "enter", "restore", "fill viewed", "fit unviewed",
+    // "select 3", "focus viewed".
+    std::vector<std::string> log;
+    struct Load {
+        std::string path;
+        int64_t time;
+    };
+    std::vector<Load> loads;
+    std::map<TextBox, std::string> texts;
+    bool listShown[2] = {false, false};
+    std::vector<std::string> items[2];
+    int selected[2] = {-1, -1};
+
+    // --- ShowWindow.
+    KeyStateQuery& keys() override { return keyboard; }
+    void pumpEvents() override;
+    void waitForEvents() override;
+    void sleepMs(int milliseconds) override;
+    int64_t wallClockMs() override { return now + clockOffset; }
+    uint64_t performanceCounter() override;
+    bool closeRequested() override { return closeRequested_ || stuck_; }
+    void loadPhoto(const std::string& path) override;
+    void setUpResampler() override;
+    std::string text(TextBox box) override { return texts[box]; }
+    void setText(TextBox box, const std::string& text) override { texts[box] = text; }
+    void EnterFullScreenLayout() override { log.push_back("enter"); }
+    void RestoreNormalLayout() override { log.push_back("restore"); }
+    bool isListShown(ShowListBox box) override { return listShown[side(box)]; }
+    void fillListBox(ShowListBox box, const PhotoList& list) override;
+    void FitListExtent(ShowListBox box) override;
+    int itemCount(ShowListBox box) override { return static_cast<int>(items[side(box)].size()); }
+    std::string itemText(ShowListBox box, int index) override;
+    void selectItem(ShowListBox box, int index) override;
+    void focusListBox(ShowListBox box) override;
+    void showMessage(std::string_view text) override;
+    void showError(std::string_view message) override;
+    void beep() override { log.push_back("beep"); }
+
+  private:
+    static int side(ShowListBox box) { return box == ShowListBox::Unviewed ? 0 : 1; }
+    static const char* sideName(ShowListBox box) {
+        return box == ShowListBox::Unviewed ? "unviewed" : "viewed";
+    }
+    void handleDueEvents();
+    void advance(int64_t ms);
+
+    FormState& state_;
+    std::multimap<int64_t, std::function<void()>> events_;  // equal times keep their order
+    size_t nextCounter_ = 0;
+    int pumpsWithoutTime_ = 0;
+    bool closeRequested_ = false;
+    bool stuck_ = false;
+};
+
+}  // namespace vantoro::show_test

@@ -1,0 +1,56 @@
+#include "tests/show/show_folder.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_io.h"
+#include "state/photo_list.h"
+
+namespace vantoro::show_test {
+
+void ShowFolderTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantoro-show-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    previousFolder_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder_);
+    std::filesystem::create_directory(folder_ + "/photos");
+}
+
+void ShowFolderTest::TearDown() {
+    std::filesystem::current_path(previousFolder_);
+    std::filesystem::remove_all(folder_);
+}
+
+std::string ShowFolderTest::photo(const std::string& name) {
+    const std::string path = absentPhoto(name);
+    std::ofstream(path, std::ios::binary) << "photo";
+    return path;
+}
+
+std::string ShowFolderTest::absentPhoto(const std::string& name) const {
+    return folder_ + "/photos/" + name;
+}
+
+void ShowFolderTest::writeList(const char* fileName, const std::vector<std::string>& entries) {
+    saveFileSafely(fileName, formatListText(entries));
+}
+
+std::vector<std::string> ShowFolderTest::readList(const char* fileName) {
+    return parseListText(readWholeFile(fileName));
+}
+
+void ShowFolderTest::prepareLists(const std::vector<std::string>& unviewed,
+                                  const std::vector<std::string>& viewed) {
+    writeList(kUnviewedListFile, unviewed);
+    writeList(kViewedListFile, viewed);
+    window.texts[TextBox::Edit1] = std::to_string(unviewed.size());
+    window.texts[TextBox::Edit2] = std::to_string(viewed.size());
+    window.texts[TextBox::Edit3] = "0";
+    window.texts[TextBox::Zaderjka] = "0";
+}
+
+}  // namespace vantoro::show_test
