@@ -71,7 +71,14 @@ bool isLaterStopOf(const PressInDelivery& press, const QEvent* event, QObject* r
 
 PressInDelivery lastPress;
 
+// Watch from the application's first moment: a press made before the first query must count.
+void installKeyboard() {
+    ApplicationKeyboard::instance();
+}
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installKeyboard)
 
 ApplicationKeyboard& ApplicationKeyboard::instance() {
     // Owned by the application so that it goes with it; a later QApplication (tests make several in

@@ -75,6 +75,23 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+// One case map per thread, made at first use: opening one costs more than folding a path.
+UCaseMap* foldingCaseMap() {
+    struct Holder {
+        UCaseMap* map = nullptr;
+        ~Holder() {
+            if (map != nullptr) ucasemap_close(map);
+        }
+    };
+    thread_local Holder holder;
+    if (holder.map == nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        holder.map = ucasemap_open(nullptr, U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status)) holder.map = nullptr;
+    }
+    return holder.map;
+}
+
 }  // namespace
 
 int32_t StrToInt(std::string_view text) {
@@ -113,9 +130,9 @@ std::string foldPathCase(std::string_view path) {
         if (c < 0) return std::string(path);
     }
 
+    UCaseMap* caseMap = foldingCaseMap();
+    if (caseMap == nullptr) return std::string(path);
     UErrorCode status = U_ZERO_ERROR;
-    UCaseMap* caseMap = ucasemap_open(nullptr, U_FOLD_CASE_DEFAULT, &status);
-    if (U_FAILURE(status)) return std::string(path);
     std::string folded(path.size() + 16, '\0');
     int32_t needed = ucasemap_utf8FoldCase(
         caseMap, folded.data(), static_cast<int32_t>(folded.size()), path.data(), length, &status);
@@ -125,7 +142,6 @@ std::string foldPathCase(std::string_view path) {
         needed =
             ucasemap_utf8FoldCase(caseMap, folded.data(), needed, path.data(), length, &status);
     }
-    ucasemap_close(caseMap);
     if (U_FAILURE(status)) return std::string(path);
     folded.resize(static_cast<size_t>(needed));
     return folded;

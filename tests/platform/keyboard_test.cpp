@@ -12,6 +12,13 @@
 namespace vantoro {
 namespace {
 
+// Run alone (as ctest does), this press comes before anything has asked for the keyboard.
+TEST(KeyState, WatchesFromTheApplicationsStart) {
+    QWidget window;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape));
+}
+
 const VirtualKey kAllKeys[] = {VirtualKey::Pause, VirtualKey::Escape, VirtualKey::Left,
                                VirtualKey::Right, VirtualKey::Delete};
 
