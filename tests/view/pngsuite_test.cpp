@@ -1,10 +1,6 @@
 // The public PNG test suite, as one table: every good file decodes to its expected image as the
 // view draws it, every corrupt file ("x" names) is rejected with the PNG error.
 
-// The suite is not part of the repository; the build names its folder only where it is found, and
-// without it this file holds no tests.
-#ifdef VANTORO_PNGSUITE_DIR
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,5 +133,3 @@ TEST(PngSuite, EveryFileDecodesAsTheViewDrawsItOrIsRejected) {
 
 }  // namespace
 }  // namespace vantoro
-
-#endif  // VANTORO_PNGSUITE_DIR
