@@ -13,8 +13,8 @@ class QWidget;
 
 namespace vantoro {
 
-// The executable's file name up to its first ".", first character upper case, the rest lower case:
-// "AbCd.exe" gives "Abcd", "vantoro" gives "Vantoro".
+// The executable's file name up to its first ".", first character unchanged, the rest lower case:
+// "AbCd.exe" gives "Abcd", "vantoro" gives "vantoro".
 QString applicationTitleFor(const QString& executableFileName);
 // The title of the running program (from its executable).
 QString applicationTitle();

@@ -21,15 +21,15 @@
 namespace vantoro {
 namespace {
 
-TEST(ApplicationTitle, FileNameUpToTheFirstDotCapitalised) {
+TEST(ApplicationTitle, FileNameUpToTheFirstDotRestLowerCase) {
     const std::pair<QString, QString> cases[] = {
-        {"AbCd.exe", "Abcd"},        {"vantoro", "Vantoro"}, {"/usr/local/bin/vantoro", "Vantoro"},
-        {"my.photo.show.exe", "My"}, {"VANTORO", "Vantoro"}, {"ФОТО-Показ", "Фото-показ"},
+        {"AbCd.exe", "Abcd"},        {"vantoro", "vantoro"}, {"/usr/local/bin/vantoro", "vantoro"},
+        {"my.photo.show.exe", "my"}, {"VANTORO", "Vantoro"}, {"ФОТО-Показ", "Фото-показ"},
     };
     for (const auto& [fileName, title] : cases) {
         EXPECT_EQ(applicationTitleFor(fileName), title) << fileName.toStdString();
     }
-    EXPECT_EQ(applicationTitle(), "Platform_tests");
+    EXPECT_EQ(applicationTitle(), "platform_tests");
 }
 
 TEST(ErrorBoxText, FullStopOnlyAfterACharacterThatSortsAfterIt) {
