@@ -16,6 +16,7 @@
 #include "app/list_box.h"
 #include "app/program_look.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "state/settings.h"
 #include "view/photo_view.h"
 
@@ -75,6 +76,8 @@ QCheckBox* makeCheckBox(QWidget* parent, QRect geometry) {
 TForm1::TForm1() : TForm1(settingsPath()) {}
 
 TForm1::TForm1(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {
+    // The key-state query watches keys from now on, not only from its first query.
+    ApplicationKeyboard::instance();
     buildControls();
     wireHandlers();
     runHandler([this] { FormCreate(); });
@@ -84,7 +87,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFrameless(false);
+    // Caption and close button only: no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     move(213, 119);
     setWindowIcon(programIcon());

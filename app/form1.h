@@ -150,9 +150,8 @@ private:
     void placePanelAsDesigned();
     void fillWithPanel();
     void focusFirstTabStop();
-    void leaveFocusWithWindow();
+    void hideControl(QWidget* control);
     void setWindowColor(bool black);
-    void setFrameless(bool frameless);
 
     std::string settingsFile_;
     TAboutBox* aboutBox_ = nullptr;

@@ -22,22 +22,17 @@ namespace {
 constexpr QRect kPanelGeometry(239, 40, 330, 330);
 constexpr QRect kPhotoGeometry(5, 5, 317, 317);
 
-constexpr Qt::WindowFlags kNormalFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowCloseButtonHint;
-
 }  // namespace
 
 void TForm1::EnterFullScreenLayout() {
     MyStart->setFocus();
-    MyStart->hide();
-    leaveFocusWithWindow();
+    hideControl(MyStart);
     state.SavedTop = y();
     state.SavedLeft = x();
     for (QWidget* control : std::initializer_list<QWidget*>{
              List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About,
              DelStatistik, AddPhotos, Edit1, Edit2, Edit3, Zaderjka}) {
-        control->hide();
+        hideControl(control);
     }
     applyFullScreenStyle();
 }
@@ -49,16 +44,15 @@ void TForm1::My_FotkaDblClick() {
     MyStart->setFocus();
     for (QWidget* control : std::initializer_list<QWidget*>{
              List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About}) {
-        control->hide();
+        hideControl(control);
     }
     state.SavedTop = y();
     state.SavedLeft = x();
     applyFullScreenStyle();
     for (QWidget* control : std::initializer_list<QWidget*>{MyStart, DelStatistik, AddPhotos, Edit1,
                                                             Edit2, Edit3, Zaderjka}) {
-        control->hide();
+        hideControl(control);
     }
-    leaveFocusWithWindow();
     state.FullViewMode = 1;
 }
 
@@ -66,7 +60,8 @@ void TForm1::applyFullScreenStyle() {
     const bool visible = isVisible();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setFrameless(true);
+    // A full-screen window has no frame: the window manager drops it, and brings it back with the
+    // normal state, without the window being made anew.
     if (visible) {
         showFullScreen();
     } else {
@@ -94,7 +89,6 @@ void TForm1::RestoreNormalLayout() {
     sizeableFrame_ = true;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setFrameless(false);
     if (visible) {
         showNormal();
     } else {
@@ -152,18 +146,11 @@ void TForm1::setWindowColor(bool black) {
     setBackground(surface_, colour);
 }
 
-void TForm1::setFrameless(bool frameless) {
-    Qt::WindowFlags flags = kNormalFlags;
-    flags.setFlag(Qt::FramelessWindowHint, frameless);
-    if (flags != windowFlags()) setWindowFlags(flags);
-}
-
-void TForm1::leaveFocusWithWindow() {
-    // Hiding the focused control leaves the focus with the window itself, on no control, so every
-    // key-down reaches FormKeyDown.
-    QWidget* focused = focusWidget();
-    if (focused == nullptr || focused == this || focused->isHidden()) setFocus(Qt::OtherFocusReason);
-    else if (!focused->isVisibleTo(this)) setFocus(Qt::OtherFocusReason);
+void TForm1::hideControl(QWidget* control) {
+    // Hiding the focused control leaves the focus with the window itself, on no control (Qt would
+    // pass it on to the next control), so every key-down then reaches FormKeyDown.
+    if (focusWidget() == control) setFocus(Qt::OtherFocusReason);
+    control->hide();
 }
 
 void TForm1::focusFirstTabStop() {

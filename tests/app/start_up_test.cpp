@@ -1,0 +1,217 @@
+// Start-up of the main window from a prepared working folder and settings file, and what it writes
+// back: the delay box, the two list options, the position, the counters, and every failing step.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "window_fixture.h"
+
+namespace vantoro::testing {
+namespace {
+
+const std::vector<std::string> kUnviewed = {"/photos/a.jpg", "/photos/b.jpg", "/photos/c.jpg"};
+const std::vector<std::string> kViewed = {"/photos/old1.jpg", "/photos/old2.jpg"};
+
+bool centred(const QLineEdit* edit) { return edit->alignment() & Qt::AlignHCenter; }
+
+bool anyHintSet(const TForm1& form) {
+    for (const QWidget* carrier : std::initializer_list<const QWidget*>{
+             form.CheckBox1, form.CheckBox2, form.Label1_1, form.Label2_2, form.Label3_3}) {
+        if (!carrier->toolTip().isEmpty()) return true;
+    }
+    return false;
+}
+
+struct DelayCase {
+    const char* stored;         // nullptr: no such key
+    const char* shown;          // the delay box after start-up
+    const char* storedAfter;    // the stored text after start-up (nullptr: still no key)
+};
+
+class DelayAtStartUp : public WindowTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayAtStartUp, ShowsTheNumberAndRewritesOnlyAChangedText) {
+    const DelayCase& c = GetParam();
+    writeSettings(c.stored != nullptr ? std::vector<std::string>{std::string("Zaderjka=") + c.stored}
+                                      : std::vector<std::string>{"Top=0"});
+    auto form = startWindow();
+    EXPECT_EQ(form->Zaderjka->text().toStdString(), c.shown);
+    if (c.storedAfter != nullptr) {
+        EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>(c.storedAfter));
+    } else {
+        EXPECT_EQ(stored("Zaderjka"), std::nullopt);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredDelays, DelayAtStartUp,
+    ::testing::Values(DelayCase{nullptr, "0", nullptr},
+                      // "00" reads as 0: the box keeps its "0", so nothing is written back.
+                      DelayCase{"00", "0", "00"},
+                      // "+7" reads as 7; the box's new text "7" is written back at once.
+                      DelayCase{"+7", "7", "7"}, DelayCase{"7", "7", "7"},
+                      DelayCase{"0x0A", "10", "10"}, DelayCase{"abc", "0", "abc"},
+                      DelayCase{"", "0", ""}));
+
+struct OptionCase {
+    const char* stored;
+    bool ticked;
+    const char* storedAfter;
+};
+
+class OptionsAtStartUp : public WindowTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionsAtStartUp, TickTheBoxAndFillItsListOnlyWhenStoredAsOn) {
+    const OptionCase& c = GetParam();
+    writeSettings({std::string("Not_Viewed_Photos_Enable=") + c.stored,
+                   std::string("Viewed_Photos_Enable=") + c.stored});
+    writeLists(kUnviewed, kViewed);
+    auto form = startWindow();
+    EXPECT_EQ(form->CheckBox1->isChecked(), c.ticked);
+    EXPECT_EQ(form->CheckBox2->isChecked(), c.ticked);
+    EXPECT_EQ(stored("Not_Viewed_Photos_Enable"), std::optional<std::string>(c.storedAfter));
+    EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>(c.storedAfter));
+    EXPECT_EQ(form->List_Unviewed_Photos->entries(),
+              c.ticked ? kUnviewed : std::vector<std::string>{});
+    EXPECT_EQ(form->List_Viewed_Photos->entries(), c.ticked ? kViewed : std::vector<std::string>{});
+    EXPECT_EQ(form->List_Unviewed_Photos->selectedIndex(), -1);
+    if (c.ticked) {
+        EXPECT_GT(form->List_Unviewed_Photos->horizontalExtent(), 2);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredOptions, OptionsAtStartUp,
+                         ::testing::Values(OptionCase{"1", true, "1"}, OptionCase{"5", true, "1"},
+                                           OptionCase{"true", false, "true"},
+                                           OptionCase{"0", false, "0"}));
+
+TEST_F(WindowTest, StartUpLoadsTheListsCountsThemAndAppliesTheStoredPosition) {
+    writeSettings({"Top=-20", "Left=3000"});
+    writeLists(kUnviewed, kViewed);
+    auto form = startWindow();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(form->state.UnviewedList.entries(), kUnviewed);
+    EXPECT_EQ(form->state.ViewedList.entries(), kViewed);
+    EXPECT_EQ(form->Edit1->text(), "3");
+    EXPECT_EQ(form->Edit2->text(), "2");
+    EXPECT_EQ(form->Edit3->text(), "0");
+    // Applied unchecked, even far outside the screen.
+    EXPECT_EQ(form->state.SavedTop, -20);
+    EXPECT_EQ(form->state.SavedLeft, 3000);
+    EXPECT_EQ(form->pos(), QPoint(3000, -20));
+    EXPECT_EQ(form->state.FullViewMode, 0);
+    EXPECT_EQ(form->state.PauseKeyMode, 0);
+    for (const QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Zaderjka}) {
+        EXPECT_TRUE(centred(edit));
+    }
+    EXPECT_EQ(form->CheckBox1->toolTip().toStdString(),
+              "Поставьте галку, чтобы видеть список фоток.\nНо это может немного замедлить "
+              "загрузку программы.");
+    EXPECT_EQ(form->Label2_2->toolTip().toStdString(),
+              "Здесь отображается, сколько вы\n уже посмотрели фоток за все время.");
+}
+
+TEST_F(WindowTest, FirstRunWithoutSettingsUsesTheDefaultsAndWritesNothing) {
+    writeLists(kUnviewed, {});
+    auto form = startWindow();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->Zaderjka->text(), "0");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(form->Edit1->text(), "3");
+    EXPECT_FALSE(exists("Options.ini"));
+}
+
+TEST_F(WindowTest, MissingStartPictureEndsStartUpBeforeTheLists) {
+    writeSettings({"Zaderjka=4", "Top=5", "Left=6", "Not_Viewed_Photos_Enable=1"});
+    writeLists(kUnviewed, kViewed);
+    remove("Start_Image.jpg");
+    auto form = startWindow();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("\"" + path("Start_Image.jpg") + "\""), std::string::npos)
+        << errors()[0];
+    // Done before the picture:
+    EXPECT_EQ(form->Zaderjka->text(), "4");
+    EXPECT_EQ(form->pos(), QPoint(6, 5));
+    // Not done:
+    EXPECT_FALSE(centred(form->Edit1));
+    EXPECT_EQ(form->Edit1->text(), "0");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(stored("Not_Viewed_Photos_Enable"), std::optional<std::string>("1"));
+    EXPECT_FALSE(anyHintSet(*form));
+    // Both lists exist, empty, for every handler that runs later.
+    EXPECT_EQ(form->state.UnviewedList.count(), 0);
+    EXPECT_EQ(form->state.ViewedList.count(), 0);
+}
+
+struct MissingListCase {
+    const char* missing;
+    int unviewedAfter;
+};
+
+class MissingListFile : public WindowTest, public ::testing::WithParamInterface<MissingListCase> {
+};
+
+TEST_P(MissingListFile, ShowsTheOpenErrorAndLeavesCountersAndOptionsAlone) {
+    writeSettings({"Viewed_Photos_Enable=1"});
+    writeLists(kUnviewed, kViewed);
+    remove(GetParam().missing);
+    auto form = startWindow();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Cannot open file \"" + path(GetParam().missing) +
+                               "\". No such file or directory.");
+    EXPECT_TRUE(centred(form->Edit1));
+    EXPECT_EQ(form->state.UnviewedList.count(), GetParam().unviewedAfter);
+    EXPECT_EQ(form->state.ViewedList.count(), 0);
+    EXPECT_EQ(form->Edit1->text(), "0");
+    EXPECT_EQ(form->Edit2->text(), "0");
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_FALSE(anyHintSet(*form));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachListFile, MissingListFile,
+                         ::testing::Values(MissingListCase{"Not_Viewed_Photos.txt", 0},
+                                           MissingListCase{"Viewed_Photos.txt", 3}));
+
+TEST_F(WindowTest, UnwritableSettingsEndStartUpAtTheFirstWriteBack) {
+    if (rerunUnprivileged()) return;
+    const std::string refused = "Unable to write to " + settingsPath() + ".";
+    writeLists(kUnviewed, kViewed);
+
+    // A stored delay other than 0 is written back first, before the position and the lists.
+    writeSettings({"Zaderjka=7", "Top=5", "Left=6", "Not_Viewed_Photos_Enable=1"});
+    lockSettings();
+    {
+        auto form = startWindow();
+        EXPECT_EQ(errors(), std::vector<std::string>{refused});
+        EXPECT_EQ(form->Zaderjka->text(), "7");
+        EXPECT_EQ(form->pos(), QPoint(213, 119));  // the designed position stays
+        EXPECT_EQ(form->Edit1->text(), "0");
+        EXPECT_EQ(form->state.UnviewedList.count(), 0);
+        EXPECT_FALSE(form->CheckBox1->isChecked());
+    }
+
+    // With the delay at 0 the first write-back is the first option's.
+    remove("Options.ini");
+    writeSettings({"Zaderjka=0", "Not_Viewed_Photos_Enable=1", "Viewed_Photos_Enable=1"});
+    lockSettings();
+    auto form = startWindow();
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_EQ(errors()[1], refused);
+    EXPECT_EQ(form->Edit1->text(), "3");
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->List_Unviewed_Photos->count(), 0);
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_FALSE(anyHintSet(*form));
+}
+
+}  // namespace
+}  // namespace vantoro::testing
