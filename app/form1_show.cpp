@@ -1,11 +1,23 @@
 // The main window's show handlers: the start button and the pause-release rule of FormKeyDown.
+// The work is the show's; these bind it to this window's controls and state.
 
 #include "app/form1.h"
+#include "app/show_window.h"
+#include "platform/keyboard.h"
+#include "show/pause.h"
+#include "show/show_run.h"
 
 namespace vantoro {
 
-void TForm1::BitBtn1Click() {}
+void TForm1::BitBtn1Click() {
+    // The show pumps events: a close asked for meanwhile ends it, and the window closes after.
+    LongLoopGuard loop(*this);
+    Form1ShowWindow window(*this);
+    vantoro::BitBtn1Click(window, state);
+}
 
-void TForm1::PauseReleaseRule() {}
+void TForm1::PauseReleaseRule() {
+    vantoro::PauseReleaseRule(state, ApplicationKeyboard::instance());
+}
 
 }  // namespace vantoro
