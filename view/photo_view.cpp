@@ -45,14 +45,12 @@ void PhotoView::dropFit() {
     fittedStale_ = true;
 }
 
-void PhotoView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    dropFit();
-}
-
 void PhotoView::paintEvent(QPaintEvent*) {
-    if (fittedStale_) {
+    // The size is compared rather than tracked through resize events, which Qt can repeat with
+    // the same size (for a widget drawn before it is shown, for one).
+    if (fittedStale_ || fittedSize_ != size()) {
         fitted_ = fitIntoView(picture_, width(), height(), filter_);
+        fittedSize_ = size();
         fittedStale_ = false;
     }
     // The button face is looked up at every paint, so a change of the system's colours shows.

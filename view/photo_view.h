@@ -36,7 +36,6 @@ class PhotoView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
@@ -47,6 +46,7 @@ class PhotoView : public QWidget {
     Picture picture_;
     ScalingFilter filter_ = ScalingFilter::Nearest;
     FittedPicture fitted_;
+    QSize fittedSize_;
     bool fittedStale_ = true;
 };
 

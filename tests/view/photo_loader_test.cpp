@@ -1,0 +1,175 @@
+#include "view/photo_loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "platform/errors.h"
+#include "view/decoders.h"
+#include "view_fixtures.h"
+
+namespace vantoro {
+namespace {
+
+using test::Bytes;
+using test::TempFolder;
+
+const Bytes kRedPixels = test::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
+
+// Not a bitmap, at least 54 bytes: what reaches the decoders chosen by extension.
+Bytes text(size_t size = 60) {
+    return Bytes(size, 'a');
+}
+
+Picture previousPhoto() {
+    return test::makePicture(1, 2, [](int, int y) { return 0xFF000000u + y; });
+}
+
+// Loads and returns the message of the error it throws ("" when it loads).
+template <class Error>
+std::string failure(const std::string& path, Picture& picture) {
+    try {
+        loadPhotoByPath(path, picture);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
+    const std::pair<const char*, PhotoDecoder> table[] = {
+        {"jpg", decodeJpeg},  {"JPG", decodeJpeg}, {"Jpeg", decodeJpeg}, {"jfif", decodeJpeg},
+        {"jpe", decodeJpeg},  {"png", decodePng},  {"PNG", decodePng},   {"gif", decodeGif},
+        {"tiff", decodeTiff}, {"TIF", decodeTiff}, {"bmp", decodeBmp},   {"BMP", decodeBmp},
+        {"dib", nullptr},     {"txt", nullptr},    {"", nullptr},        {"jpgx", nullptr},
+        {"jp", nullptr},
+    };
+    for (auto [extension, decoder] : table)
+        EXPECT_EQ(decoderForExtension(extension), decoder) << extension;
+}
+
+TEST(PhotoLoader, ExtensionIsTakenFromTheFileNameOnly) {
+    const std::pair<const char*, const char*> table[] = {
+        {"/photos/a.jpg", "jpg"},
+        {"/photos/a.b.PNG", "PNG"},
+        {"a.tar.gz", "gz"},
+        {"/my.photos/photo", ""},
+        {"photo.", ""},
+        {"/photos/.hidden", "hidden"},
+        {"relative/x.JpEg", "JpEg"},
+        {"", ""},
+    };
+    for (auto [path, extension] : table) EXPECT_EQ(extensionOf(path), extension) << path;
+}
+
+TEST(PhotoLoader, BitmapIsKnownByItsFirstBytesWhateverItsName) {
+    TempFolder folder;
+    for (const char* name : {"x.jpg", "x.png", "x.txt", "noextension", "x.BMP"}) {
+        Picture picture = previousPhoto();
+        loadPhotoByPath(folder.write(name, kRedPixels), picture);
+        EXPECT_EQ(picture.width(), 2) << name;
+        EXPECT_EQ(test::argbAt(picture, 1, 0), 0xFFFF0000u) << name;
+    }
+}
+
+TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
+    TempFolder folder;
+    const std::string missing = folder.path("missing.jpg");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case readErrors[] = {
+        {folder.write("ten.jpg", Bytes(10, 'B')), "Stream read error"},
+        {folder.write("ten.bmp", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), "Stream read error"},
+        {folder.write("ten.txt", Bytes(10, 0)), "Stream read error"},
+    };
+    const Case graphicErrors[] = {
+        {folder.write("notes.txt", text()), "Unknown picture file extension (.txt)"},
+        {folder.write("notes.TxT", text()), "Unknown picture file extension (.TxT)"},
+        {folder.write("photo", text()), "Unknown picture file extension (.)"},
+        {folder.write("photo.", text()), "Unknown picture file extension (.)"},
+        {folder.write("image.dib", text()), "Unknown picture file extension (.dib)"},
+        {folder.write("fake.bmp", text()), "Bitmap image is not valid"},
+    };
+    const Case openErrors[] = {
+        {missing, "Cannot open file \"" + missing + "\". No such file or directory"},
+        {folder.path(), "Cannot open file \"" + folder.path() + "\". Is a directory"},
+    };
+    for (const Case& c : readErrors) {
+        Picture picture = previousPhoto();
+        EXPECT_EQ(failure<EReadError>(c.path, picture), c.message) << c.path;
+        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+    }
+    for (const Case& c : graphicErrors) {
+        Picture picture = previousPhoto();
+        EXPECT_EQ(failure<EInvalidGraphic>(c.path, picture), c.message) << c.path;
+        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+    }
+    for (const Case& c : openErrors) {
+        Picture picture = previousPhoto();
+        EXPECT_EQ(failure<EFOpenError>(c.path, picture), c.message) << c.path;
+        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+    }
+}
+
+// Works in another folder for as long as it lives.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::string& path) {
+        if (!getcwd(previous_, sizeof previous_) || chdir(path.c_str()) != 0)
+            throw std::runtime_error("cannot change the working folder");
+    }
+    ~WorkingFolder() { (void)!chdir(previous_); }
+
+  private:
+    char previous_[4096];
+};
+
+TEST(PhotoLoader, RelativePathIsTakenAgainstTheWorkingFolderAndShownInFull) {
+    TempFolder folder;
+    folder.write("here.bmp", kRedPixels);
+    Picture picture;
+    std::string message;
+    {
+        WorkingFolder inside(folder.path());
+        loadPhotoByPath("here.bmp", picture);
+        message = failure<EFOpenError>("gone.png", picture);
+    }
+    EXPECT_EQ(picture.width(), 2);
+    // the folder as the system names it (the temporary folder may be reached through a link)
+    char real[4096];
+    ASSERT_NE(realpath(folder.path().c_str(), real), nullptr);
+    EXPECT_EQ(message,
+              "Cannot open file \"" + std::string(real) + "/gone.png\". No such file or directory");
+}
+
+TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
+    TempFolder folder;
+    // a PNG named as a JPEG reaches the JPEG decoder, which finds no start-of-image marker
+    Bytes png(60, 0);
+    const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(std::begin(signature), std::end(signature), png.begin());
+    for (const char* name : {"x.jpg", "PHOTO.JPG", "x.jfif"}) {
+        Picture picture = previousPhoto();
+        try {
+            loadPhotoByPath(folder.write(name, png), picture);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EJPEG& e) {
+            EXPECT_EQ(e.code(), 53) << name;
+            EXPECT_STREQ(e.what(), "JPEG error #53");
+        }
+        EXPECT_EQ(picture.width(), 1);
+    }
+    for (const char* name : {"x.png", "x.gif", "x.tif", "x.TIFF"}) {
+        Picture picture = previousPhoto();
+        EXPECT_THROW(loadPhotoByPath(folder.write(name, text()), picture), EInvalidGraphic) << name;
+        EXPECT_EQ(picture.width(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace vantoro

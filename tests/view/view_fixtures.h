@@ -1,0 +1,175 @@
+#pragma once
+// Small fixtures for the view's tests: bitmap files written byte by byte, pictures made pixel by
+// pixel, temporary folders.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "view/picture.h"
+
+namespace vantoro::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put16(Bytes& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void put32(Bytes& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A bitmap file as its headers describe it. The pixel data are given as stored, rows padded by
+// the caller; the builder writes the headers, masks and palette in front of them.
+struct BmpSpec {
+    int32_t width = 1;
+    int32_t height = 1;  // negative: top row first
+    uint16_t bits = 24;
+    uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
+    uint16_t planes = 1;
+    uint32_t headerSize = 40;         // 12 writes the OS/2 core header
+    std::vector<uint32_t> palette{};  // 0xRRGGBB
+    std::vector<uint32_t> masks{};    // red, green, blue
+    uint32_t colorsUsed = 0;
+    uint32_t imageSize = 0;
+    Bytes pixels{};
+};
+
+inline Bytes makeBmp(const BmpSpec& spec) {
+    const bool core = spec.headerSize == 12;
+    const bool masksInHeader = spec.headerSize >= 52;
+    const uint32_t maskBytes = masksInHeader ? 0 : static_cast<uint32_t>(spec.masks.size()) * 4;
+    const uint32_t paletteBytes = static_cast<uint32_t>(spec.palette.size()) * (core ? 3 : 4);
+    const uint32_t pixelOffset = 14 + spec.headerSize + maskBytes + paletteBytes;
+
+    Bytes out = {'B', 'M'};
+    put32(out, pixelOffset + static_cast<uint32_t>(spec.pixels.size()));
+    put32(out, 0);
+    put32(out, pixelOffset);
+    put32(out, spec.headerSize);
+    if (core) {
+        put16(out, static_cast<uint32_t>(spec.width));
+        put16(out, static_cast<uint32_t>(spec.height));
+        put16(out, spec.planes);
+        put16(out, spec.bits);
+    } else {
+        put32(out, static_cast<uint32_t>(spec.width));
+        put32(out, static_cast<uint32_t>(spec.height));
+        put16(out, spec.planes);
+        put16(out, spec.bits);
+        put32(out, spec.compression);
+        put32(out, spec.imageSize);
+        put32(out, 2835);
+        put32(out, 2835);
+        put32(out, spec.colorsUsed);
+        put32(out, 0);
+        // The rest of a larger header: the masks first, then zeros.
+        const size_t headerEnd = 14 + spec.headerSize;
+        if (masksInHeader)
+            for (uint32_t mask : spec.masks) put32(out, mask);
+        out.resize(headerEnd, 0);
+    }
+    if (!masksInHeader)
+        for (uint32_t mask : spec.masks) put32(out, mask);
+    for (uint32_t colour : spec.palette) {
+        out.push_back(static_cast<uint8_t>(colour));
+        out.push_back(static_cast<uint8_t>(colour >> 8));
+        out.push_back(static_cast<uint8_t>(colour >> 16));
+        if (!core) out.push_back(0);
+    }
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    return out;
+}
+
+// A pixel as 0xAARRGGBB, the fourth byte in the top bits.
+inline uint32_t argbAt(const Picture& picture, int x, int y) {
+    const uint8_t* p = picture.scanLine(y) + 4 * x;
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Every pixel of the picture, top row first, as 0xAARRGGBB.
+inline std::vector<uint32_t> allPixels(const Picture& picture) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) out.push_back(argbAt(picture, x, y));
+    return out;
+}
+
+inline Picture makePicture(int width, int height, const std::function<uint32_t(int, int)>& argb) {
+    Picture picture;
+    picture.setSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = argb(x, y);
+            uint8_t* p = picture.scanLine(y) + 4 * x;
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+            p[2] = static_cast<uint8_t>(v >> 16);
+            p[3] = static_cast<uint8_t>(v >> 24);
+        }
+    }
+    return picture;
+}
+
+// A 24-bit bottom-up bitmap of the given pixels (0xRRGGBB, top row first).
+inline Bytes bmp24(int width, int height, const std::function<uint32_t(int, int)>& rgb) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    for (int row = height - 1; row >= 0; --row) {
+        const size_t start = spec.pixels.size();
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = rgb(x, row);
+            spec.pixels.push_back(static_cast<uint8_t>(v));
+            spec.pixels.push_back(static_cast<uint8_t>(v >> 8));
+            spec.pixels.push_back(static_cast<uint8_t>(v >> 16));
+        }
+        spec.pixels.resize(start + stride, 0);
+    }
+    return makeBmp(spec);
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantoro-view-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The full path of name inside the folder, written with bytes.
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        const std::string full = path(name);
+        std::ofstream(full, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return full;
+    }
+    std::string path(const std::string& name = {}) const {
+        return name.empty() ? path_ : path_ + "/" + name;
+    }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace vantoro::test
