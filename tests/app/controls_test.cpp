@@ -1,0 +1,134 @@
+// The main window's own controls: the delay box and the list options write their settings at every
+// change, the counters' hints come from the carriers beneath them, and every caption fits.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "window_fixture.h"
+
+namespace vantoro::testing {
+namespace {
+
+TEST_F(WindowTest, EveryChangeOfTheDelayBoxIsStoredAsTyped) {
+    writeSettings({"Zaderjka=3"});
+    auto form = startWindow();
+    form->show();
+    form->Zaderjka->setFocus();
+    form->Zaderjka->selectAll();
+    QTest::keyClick(form->Zaderjka, Qt::Key_Delete);
+    EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>(""));
+    QTest::keyClick(form->Zaderjka, Qt::Key_1);
+    EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("1"));
+    QTest::keyClick(form->Zaderjka, Qt::Key_5);
+    EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("15"));
+    QTest::keyClicks(form->Zaderjka, "x");
+    EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("15x"));
+    // The program's own changes run the handler too.
+    form->Zaderjka->setText("9");
+    EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("9"));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(WindowTest, AListOptionShowsACopyOfItsListOrEmptiesTheBox) {
+    const std::vector<std::string> viewed = {"/p/one.jpg", "/p/two.jpg"};
+    writeLists({}, viewed);
+    auto form = startWindow();
+    form->show();
+
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(form->CheckBox2->isChecked());
+    EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("1"));
+    EXPECT_EQ(form->List_Viewed_Photos->entries(), viewed);
+    EXPECT_EQ(form->List_Viewed_Photos->horizontalExtent(),
+              form->List_Viewed_Photos->widestEntryWidth() + 2);
+
+    // The box is a snapshot: later changes of the list do not show until it is filled again.
+    form->state.ViewedList.add("/p/three.jpg");
+    EXPECT_EQ(form->List_Viewed_Photos->count(), 2);
+
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("0"));
+    EXPECT_EQ(form->List_Viewed_Photos->count(), 0);
+    EXPECT_EQ(form->state.ViewedList.count(), 3);
+    EXPECT_EQ(form->Edit2->text(), "2");
+
+    // Setting the state it already has runs nothing: the stored value stays as written by hand.
+    writeSettings({"Viewed_Photos_Enable=no"});
+    form->CheckBox2->setChecked(false);
+    EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("no"));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(WindowTest, ARefusedOptionWriteKeepsTheNewStateAndLeavesTheBoxAlone) {
+    if (rerunUnprivileged()) return;
+    writeLists({"/p/a.jpg"}, {});
+    writeSettings({});
+    lockSettings();
+    auto form = startWindow();
+    form->show();
+    QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->List_Unviewed_Photos->count(), 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{"Unable to write to " + settingsPath() + "."});
+}
+
+TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
+    auto form = startWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const std::pair<QLineEdit*, QLabel*> counters[] = {
+        {form->Edit1, form->Label1_1}, {form->Edit2, form->Label2_2}, {form->Edit3, form->Label3_3}};
+    for (const auto& [counter, carrier] : counters) {
+        ASSERT_FALSE(carrier->toolTip().isEmpty());
+        auto hover = [counter = counter](QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, counter->mapToGlobal(at));
+            QApplication::sendEvent(counter, &help);
+        };
+        hover(QPoint(43, 12));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), carrier->toolTip());
+        // Right of the carrier, and below it: the hint goes (it fades out).
+        hover(QPoint(46, 5));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        hover(QPoint(43, 12));
+        EXPECT_TRUE(QToolTip::isVisible());
+        hover(QPoint(10, 15));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
+}
+
+TEST_F(WindowTest, EveryCaptionFitsItsControl) {
+    auto form = startWindow();
+    for (const QLabel* label : {form->Label1, form->Label2, form->Label3, form->Label4,
+                                form->Label5}) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << label->text().toStdString();
+    }
+    // Room is left for the button's frame.
+    for (const QPushButton* button : {form->AddPhotos, form->MyStart, form->DelStatistik,
+                                      form->Knopka_About}) {
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
+            << button->text().toStdString();
+        EXPECT_LE(button->fontMetrics().height() + 2, button->height())
+            << button->text().toStdString();
+    }
+    // The labels beside the controls end before the control that follows them.
+    EXPECT_LE(form->Label1->x() + form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()),
+              form->Zaderjka->x());
+    EXPECT_LE(form->Label2->x() + form->Label2->fontMetrics().horizontalAdvance(form->Label2->text()),
+              form->Edit1->x());
+}
+
+}  // namespace
+}  // namespace vantoro::testing

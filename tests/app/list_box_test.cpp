@@ -1,0 +1,139 @@
+// The list box: its own copy of the entries, selection by the user against selection by the
+// program, tab stops, and the horizontal extent FitListExtent gives it.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "platform/errors.h"
+#include "window_fixture.h"
+
+namespace vantoro::testing {
+namespace {
+
+TEST(ListBox, HoldsItsOwnCopyAndReportsTheListErrorOutsideIt) {
+    ListBox box;
+    std::vector<std::string> list = {"/a.jpg", "/b.jpg"};
+    box.fillFrom(list);
+    list.erase(list.begin());
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), "/a.jpg");
+    box.appendEntry("1\t/c.jpg");
+    EXPECT_EQ(box.itemText(2), "1\t/c.jpg");
+    try {
+        box.itemText(3);
+        FAIL() << "no error";
+    } catch (const EStringListError& error) {
+        EXPECT_STREQ(error.what(), "List index out of bounds (3)");
+    }
+    EXPECT_THROW(box.itemText(-1), EStringListError);
+    box.clearEntries();
+    EXPECT_EQ(box.count(), 0);
+}
+
+TEST(ListBox, OnlyTheUsersSelectionIsReported) {
+    ListBox box;
+    box.resize(200, 100);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.fillFrom({"/a.jpg", "/b.jpg", "/c.jpg"});
+    QSignalSpy selected(&box, &ListBox::userSelected);
+    QSignalSpy keys(&box, &ListBox::keyWentDown);
+
+    box.selectIndex(1);
+    EXPECT_EQ(box.selectedIndex(), 1);
+    EXPECT_EQ(selected.count(), 0);
+
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.selectedIndex(), 2);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(keys.count(), 1);
+
+    const QRect first = box.visualRect(box.model()->index(0, 0));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(box.selectedIndex(), 0);
+    EXPECT_EQ(selected.count(), 2);
+    // Clicking the selected entry again selects it again, as far as the user can tell.
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(selected.count(), 3);
+
+    // A new fill leaves nothing selected, and says nothing.
+    box.fillFrom({"/d.jpg"});
+    EXPECT_EQ(box.selectedIndex(), -1);
+    box.selectIndex(-1);
+    EXPECT_EQ(selected.count(), 3);
+}
+
+TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
+    ListBox box;
+    const QFontMetrics metrics(box.font());
+    const int average = (metrics.horizontalAdvance(
+                             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                             26 +
+                         1) /
+                        2;
+    const int tab = box.tabStopWidth();
+    EXPECT_EQ(tab, (30 * average + 2) / 4);
+    EXPECT_EQ(box.entryWidth(QStringLiteral("7\t/x")), tab + metrics.horizontalAdvance("/x"));
+    // A number wider than one stop moves the path to the next.
+    const QString wide(tab / metrics.horizontalAdvance(u'8') + 1, u'8');
+    EXPECT_EQ(box.entryWidth(wide + QStringLiteral("\t/x")),
+              2 * tab + metrics.horizontalAdvance("/x"));
+}
+
+// Pairs of letters that kern, marks that combine, characters outside the basic plane, tabs and
+// bytes that are not UTF-8 all take the width they are drawn with.
+TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
+    ListBox box;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"/short.jpg"},
+        {"/a.jpg", "/AVAVAVAVAVAVAVAVAVAVAVAV.jpg", "/WWWWWWWWWWWWWWWWWWWWWW.jpg"},
+        {"/Фото/Отпуск/Море.jpg", "/Фото/Отпуск/Горы и озёра.jpg"},
+        {"/e\xcc\x81\xcc\x81\xcc\x81.jpg", "/eee.jpg"},
+        {"/\xf0\x9f\x93\xb7\xf0\x9f\x93\xb7.jpg", "/xx.jpg"},
+        {"12\t/photos/a.jpg", "3\t/photos/a.jpg"},
+        {"/bad\xff\xfe.jpg", "/bad.jpg"},
+    };
+    for (const std::vector<std::string>& entries : cases) {
+        box.fillFrom(entries);
+        int widest = 0;
+        for (const std::string& entry : entries) {
+            widest = std::max(widest, box.entryWidth(QString::fromUtf8(entry)));
+        }
+        EXPECT_EQ(box.widestEntryWidth(), widest) << (entries.empty() ? "" : entries.back());
+    }
+}
+
+TEST_F(WindowTest, FitListExtentScrollsExactlyToTheWidestEntryAndTwoPixels) {
+    auto form = startWindow();
+    form->show();
+    ListBox* box = form->List_Unviewed_Photos;
+
+    form->FitListExtent(box);
+    EXPECT_EQ(box->horizontalExtent(), 2);
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+
+    const std::string longest = "/photos/" + std::string(80, 'm') + ".jpg";
+    box->fillFrom({"/photos/a.jpg", longest, "/photos/b.jpg"});
+    form->FitListExtent(box);
+    const int widest = QFontMetrics(box->font()).horizontalAdvance(QString::fromStdString(longest));
+    EXPECT_EQ(box->horizontalExtent(), widest + 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), widest + 2 - box->viewport()->width());
+
+    box->fillFrom({"/photos/a.jpg"});
+    form->FitListExtent(box);
+    QApplication::processEvents();
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace vantoro::testing
