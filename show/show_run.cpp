@@ -38,8 +38,9 @@ void returnToNormalWindow(ShowWindow& window, FormState& state) {
     if (window.isListShown(ShowListBox::Unviewed)) {
         window.fillListBox(ShowListBox::Unviewed, state.UnviewedList);
     }
-    if (window.isListShown(ShowListBox::Viewed))
+    if (window.isListShown(ShowListBox::Viewed)) {
         window.fillListBox(ShowListBox::Viewed, state.ViewedList);
+    }
     state.ShowHistory.clear();
     window.RestoreNormalLayout();
     window.FitListExtent(ShowListBox::Unviewed);
