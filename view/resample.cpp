@@ -1,8 +1,13 @@
 #include "view/resample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vantoro {
 
@@ -48,30 +53,145 @@ int largestCount(const std::vector<Span>& spans) {
     return largest;
 }
 
+// Adds up to four source rows into the intermediate row in one sweep (or starts it with them),
+// so that the row is read and written once for every four source rows rather than for each.
+template <class Acc, int Rows, bool Start>
+void addRows(const uint8_t* __restrict row, size_t stride, size_t n, Acc* __restrict sums) {
+    const uint8_t* __restrict a = row;
+    const uint8_t* __restrict b = row + (Rows > 1 ? stride : 0);
+    const uint8_t* __restrict c = row + (Rows > 2 ? 2 * stride : 0);
+    const uint8_t* __restrict d = row + (Rows > 3 ? 3 * stride : 0);
+    for (size_t k = 0; k < n; ++k) {
+        Acc v = a[k];
+        if constexpr (Rows > 1) v += b[k];
+        if constexpr (Rows > 2) v += c[k];
+        if constexpr (Rows > 3) v += d[k];
+        if constexpr (Start)
+            sums[k] = v;
+        else
+            sums[k] += v;
+    }
+}
+
 // Sums the span's source rows column by column (each byte a channel of its own) into one
 // intermediate row. Acc must hold 255 times the span's row count.
 template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
-    const uint8_t* __restrict row = source.bits + static_cast<size_t>(rows.first) * source.stride;
-    for (size_t k = 0; k < n; ++k) sums[k] = row[k];
-    for (int r = 1; r < rows.count; ++r) {
-        row += source.stride;
-        for (size_t k = 0; k < n; ++k) sums[k] += row[k];
+    const uint8_t* row = source.bits + static_cast<size_t>(rows.first) * source.stride;
+    for (int done = 0; done < rows.count;) {
+        const int take = std::min(rows.count - done, 4);
+        const bool start = done == 0;
+        switch (take * 2 + (start ? 1 : 0)) {
+            case 2:
+                addRows<Acc, 1, false>(row, source.stride, n, sums);
+                break;
+            case 3:
+                addRows<Acc, 1, true>(row, source.stride, n, sums);
+                break;
+            case 4:
+                addRows<Acc, 2, false>(row, source.stride, n, sums);
+                break;
+            case 5:
+                addRows<Acc, 2, true>(row, source.stride, n, sums);
+                break;
+            case 6:
+                addRows<Acc, 3, false>(row, source.stride, n, sums);
+                break;
+            case 7:
+                addRows<Acc, 3, true>(row, source.stride, n, sums);
+                break;
+            case 8:
+                addRows<Acc, 4, false>(row, source.stride, n, sums);
+                break;
+            default:
+                addRows<Acc, 4, true>(row, source.stride, n, sums);
+                break;
+        }
+        done += take;
+        row += static_cast<size_t>(take) * source.stride;
     }
 }
 
-// The common case, every footprint holding at most 257 source pixels: the intermediate row fits in
-// 16 bits a channel, and each average is a multiplication by a reciprocal that is exact for every
-// sum that can occur: with m = ceil(2^40 / n) and x < 2^24, (x * m) >> 40 == x / n.
-constexpr int kReciprocalShift = 40;
+// Each average is a multiplication by a reciprocal, exact for every total that can occur: with
+// m = ceil(2^s / n), e = m * n - 2^s < n, and x * e < 2^s, (x * m) >> s == floor(x / n).
+uint64_t reciprocal(uint32_t n, int shift) {
+    return ((uint64_t{1} << shift) + n - 1) / n;
+}
 
-void boxSmallFootprints(const ConstRaster& source, const Raster& destination,
-                        const std::vector<Span>& columns, const std::vector<Span>& rows,
-                        int largestFootprint) {
-    std::vector<uint64_t> reciprocal(static_cast<size_t>(largestFootprint) + 1, 0);
-    for (int n = 1; n <= largestFootprint; ++n)
-        reciprocal[n] = ((uint64_t{1} << kReciprocalShift) + n - 1) / n;
+// The usual case, every footprint at most 257 pixels (about 4 x 4 for a photo on a screen): each
+// channel's total fits in 16 bits, so the four channels of a pixel are summed at once, packed in
+// one 64-bit word. x < 2^17 and n < 2^9, so a shift of 26 keeps the reciprocals in 32 bits.
+constexpr int kPackedShift = 26;
+
+// The four 16-bit totals of `totals`, each over n pixels (m its reciprocal), rounded half up, as
+// the four bytes of one pixel.
+inline uint32_t averagePacked(uint64_t totals, uint32_t half, uint32_t m) {
+#ifdef __SSE2__
+    const __m128i x = _mm_add_epi32(
+        _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(totals)), _mm_setzero_si128()),
+        _mm_set1_epi32(static_cast<int>(half)));
+    const __m128i mv = _mm_set1_epi32(static_cast<int>(m));
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, mv), kPackedShift);
+    const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), mv), kPackedShift);
+    __m128i q = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+    q = _mm_packs_epi32(q, q);
+    q = _mm_packus_epi16(q, q);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(q));
+#else
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint64_t x = ((totals >> (16 * c)) & 0xFFFF) + half;
+        pixel |= static_cast<uint32_t>((x * m) >> kPackedShift) << (8 * c);
+    }
+    return pixel;
+#endif
+}
+
+// FixedWidth > 0 sums exactly that many columns for every pixel, those past the span's own masked
+// to zero: at about 4 columns a pixel, a loop of varying length costs more in mispredicted
+// branches than the few additions it saves.
+template <int FixedWidth>
+void boxPacked(const ConstRaster& source, const Raster& destination,
+               const std::vector<Span>& columns, const std::vector<Span>& rows, int footprint) {
+    static_assert(std::endian::native == std::endian::little,
+                  "the packed totals hold channel 0 in their low bits");
+    std::vector<uint32_t> reciprocals(static_cast<size_t>(footprint) + 1, 0);
+    for (int n = 1; n <= footprint; ++n)
+        reciprocals[n] = static_cast<uint32_t>(reciprocal(n, kPackedShift));
+
+    // The fixed-width sums may read up to FixedWidth pixels past the row's end.
+    std::vector<uint16_t> sums((static_cast<size_t>(source.width) + FixedWidth) * 4, 0);
+    for (int y = 0; y < destination.height; ++y) {
+        const Span rowSpan = rows[y];
+        sumRows(source, rowSpan, sums.data());
+        uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
+        for (int x = 0; x < destination.width; ++x, out += 4) {
+            const Span span = columns[x];
+            const uint16_t* in = sums.data() + static_cast<size_t>(span.first) * 4;
+            uint64_t totals = 0;
+            const int count = FixedWidth > 0 ? FixedWidth : span.count;
+            for (int c = 0; c < count; ++c, in += 4) {
+                uint64_t word;
+                std::memcpy(&word, in, 8);
+                if constexpr (FixedWidth > 0) word &= uint64_t{0} - (c < span.count);
+                totals += word;
+            }
+            const uint32_t n = static_cast<uint32_t>(rowSpan.count * span.count);
+            const uint32_t pixel = averagePacked(totals, n / 2, reciprocals[n]);
+            std::memcpy(out, &pixel, 4);
+        }
+    }
+}
+
+// Footprints up to 65,536 pixels and 257 rows: the intermediate row still fits in 16 bits a
+// channel, the totals take 32 bits (x < 2^24, n <= 2^16: a shift of 40).
+constexpr int kWideShift = 40;
+
+void boxWide(const ConstRaster& source, const Raster& destination, const std::vector<Span>& columns,
+             const std::vector<Span>& rows, int footprint) {
+    std::vector<uint64_t> reciprocals(static_cast<size_t>(footprint) + 1, 0);
+    for (int n = 1; n <= footprint; ++n) reciprocals[n] = reciprocal(n, kWideShift);
 
     std::vector<uint16_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
@@ -80,21 +200,14 @@ void boxSmallFootprints(const ConstRaster& source, const Raster& destination,
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
             const Span span = columns[x];
-            const uint16_t* in = sums.data() + static_cast<size_t>(span.first) * 4;
-            uint32_t t0 = 0, t1 = 0, t2 = 0, t3 = 0;
-            for (int c = 0; c < span.count; ++c, in += 4) {
-                t0 += in[0];
-                t1 += in[1];
-                t2 += in[2];
-                t3 += in[3];
-            }
             const uint32_t n = static_cast<uint32_t>(rowSpan.count * span.count);
-            const uint64_t m = reciprocal[n];
-            const uint32_t half = n / 2;
-            out[0] = static_cast<uint8_t>(((t0 + half) * m) >> kReciprocalShift);
-            out[1] = static_cast<uint8_t>(((t1 + half) * m) >> kReciprocalShift);
-            out[2] = static_cast<uint8_t>(((t2 + half) * m) >> kReciprocalShift);
-            out[3] = static_cast<uint8_t>(((t3 + half) * m) >> kReciprocalShift);
+            const uint64_t m = reciprocals[n];
+            for (int channel = 0; channel < 4; ++channel) {
+                uint32_t total = n / 2;
+                const uint16_t* in = sums.data() + static_cast<size_t>(span.first) * 4 + channel;
+                for (int c = 0; c < span.count; ++c, in += 4) total += *in;
+                out[channel] = static_cast<uint8_t>((total * m) >> kWideShift);
+            }
         }
     }
 }
@@ -149,10 +262,35 @@ void resampleBox(const ConstRaster& source, const Raster& destination) {
     const std::vector<Span> rows = boxSpans(source.height, destination.height);
     const int64_t largestFootprint =
         static_cast<int64_t>(largestCount(columns)) * largestCount(rows);
-    if (largestCount(rows) <= 257 && largestFootprint <= 65536)
-        boxSmallFootprints(source, destination, columns, rows, static_cast<int>(largestFootprint));
-    else
+    const int footprint = static_cast<int>(std::min<int64_t>(largestFootprint, 65536));
+    if (largestFootprint <= 257) {
+        switch (largestCount(columns)) {
+            case 1:
+                boxPacked<1>(source, destination, columns, rows, footprint);
+                break;
+            case 2:
+                boxPacked<2>(source, destination, columns, rows, footprint);
+                break;
+            case 3:
+                boxPacked<3>(source, destination, columns, rows, footprint);
+                break;
+            case 4:
+                boxPacked<4>(source, destination, columns, rows, footprint);
+                break;
+            case 5:
+                boxPacked<5>(source, destination, columns, rows, footprint);
+                break;
+            case 6:
+                boxPacked<6>(source, destination, columns, rows, footprint);
+                break;
+            default:
+                boxPacked<0>(source, destination, columns, rows, footprint);
+        }
+    } else if (largestCount(rows) <= 257 && largestFootprint <= 65536) {
+        boxWide(source, destination, columns, rows, footprint);
+    } else {
         boxLargeFootprints(source, destination, columns, rows);
+    }
 }
 
 void resample(ScalingFilter filter, const ConstRaster& source, const Raster& destination) {
