@@ -81,7 +81,8 @@ void TAboutBox::buildControls() {
     ProgramIcon->setScaledContents(true);  // stretched, proportions not kept
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/vantoro/program_picture.jpg")));
 
-    ProductName = makeLabel(p, QStringLiteral("Product Name:"), {140, 16, 89, 16}, kAboutFontPixels);
+    ProductName =
+        makeLabel(p, QStringLiteral("Product Name:"), {140, 16, 89, 16}, kAboutFontPixels);
     Label1 = makeLabel(p, QStringLiteral("\"Vantoro\""), {140, 33, 98, 16}, kAboutFontPixels);
     setTextColour(Label1, QPalette::WindowText, pureBlue());
     Version = makeLabel(p, QStringLiteral("Version:"), {140, 56, 49, 16}, kAboutFontPixels);
@@ -140,11 +141,17 @@ int TAboutBox::showModalCentred() {
     return exec();
 }
 
-void TAboutBox::HomePageClick() { openWithDesktop(HomePage->text()); }
+void TAboutBox::HomePageClick() {
+    openWithDesktop(HomePage->text());
+}
 
-void TAboutBox::DonateClick() { openWithDesktop(Donate->text()); }
+void TAboutBox::DonateClick() {
+    openWithDesktop(Donate->text());
+}
 
-void TAboutBox::Label7Click() { openWithDesktop(QString::fromUtf8(kReadMeName)); }
+void TAboutBox::Label7Click() {
+    openWithDesktop(QString::fromUtf8(kReadMeName));
+}
 
 void TAboutBox::HomePageMouseMove() {
     if (HomePage->cursor().shape() == Qt::PointingHandCursor) {
@@ -152,11 +159,17 @@ void TAboutBox::HomePageMouseMove() {
     }
 }
 
-void TAboutBox::HomePageMouseLeave() { setLinkLook(HomePage, pureBlue(), false, false); }
+void TAboutBox::HomePageMouseLeave() {
+    setLinkLook(HomePage, pureBlue(), false, false);
+}
 
-void TAboutBox::Label7MouseMove() { setLinkLook(Label7, hotLight(), false, true); }
+void TAboutBox::Label7MouseMove() {
+    setLinkLook(Label7, hotLight(), false, true);
+}
 
-void TAboutBox::Label7MouseLeave() { setLinkLook(Label7, pureBlue(), false, false); }
+void TAboutBox::Label7MouseLeave() {
+    setLinkLook(Label7, pureBlue(), false, false);
+}
 
 void TAboutBox::DonateMouseMove() {
     if (Donate->cursor().shape() == Qt::PointingHandCursor) {
@@ -164,6 +177,8 @@ void TAboutBox::DonateMouseMove() {
     }
 }
 
-void TAboutBox::DonateMouseLeave() { setLinkLook(Donate, pureBlue(), true, false); }
+void TAboutBox::DonateMouseLeave() {
+    setLinkLook(Donate, pureBlue(), true, false);
+}
 
 }  // namespace vantoro

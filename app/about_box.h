@@ -1,6 +1,7 @@
 #pragma once
 // The about box: program name, version, author and three links (home page, read-me, donation page).
-// Made hidden once at program start and shown modally on demand; it keeps its state between openings.
+// Made hidden once at program start and shown modally on demand; it keeps its state between
+// openings.
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ class LinkLabel;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr char kHomePageAddress[] = "https://vantoro.example.org/";
     static constexpr char kDonationAddress[] = "https://vantoro.example.org/donate";
     static constexpr char kContactAddress[] = "vantoro@example.org";
@@ -58,7 +59,7 @@ public:
     void DonateMouseMove();
     void DonateMouseLeave();
 
-private:
+  private:
     void buildControls();
 };
 

@@ -28,17 +28,21 @@ constexpr char kCaption[] = "Vantoro v1.0 (beta)";
 constexpr char kStartPicture[] = "Start_Image.jpg";
 
 constexpr char kListOptionHint[] =
-    "Поставьте галку, чтобы видеть список фоток.\rНо это может немного замедлить загрузку программы.";
+    "Поставьте галку, чтобы видеть список фоток.\rНо это может немного замедлить загрузку "
+    "программы.";
 constexpr char kUnviewedCounterHint[] =
     "Здесь отображается, сколько вам\rеще предстоит посмотреть фоток.";
-constexpr char kViewedCounterHint[] = "Здесь отображается, сколько вы\r уже посмотрели фоток за все время.";
+constexpr char kViewedCounterHint[] =
+    "Здесь отображается, сколько вы\r уже посмотрели фоток за все время.";
 constexpr char kShownCounterHint[] =
     "Здесь отображается, сколько вы посмотрели\rфоток с момента текущего запуска программы.";
 
 constexpr int kHintHidePauseMs = 10000;
 
 // A hint's CR is a line break.
-QString hintText(const char* text) { return QString::fromUtf8(text).replace(u'\r', u'\n'); }
+QString hintText(const char* text) {
+    return QString::fromUtf8(text).replace(u'\r', u'\n');
+}
 
 QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -150,9 +154,19 @@ void TForm1::buildControls() {
     }
 
     // The designed tab order; disabled counters are skipped by the focus chain.
-    QWidget* order[] = {AddPhotos,           MyStart,   Zaderjka,           DelStatistik, Edit1,
-                        Edit2,               List_Unviewed_Photos, Panel1, List_Viewed_Photos,
-                        CheckBox1,           Knopka_About, CheckBox2,      Edit3};
+    QWidget* order[] = {AddPhotos,
+                        MyStart,
+                        Zaderjka,
+                        DelStatistik,
+                        Edit1,
+                        Edit2,
+                        List_Unviewed_Photos,
+                        Panel1,
+                        List_Viewed_Photos,
+                        CheckBox1,
+                        Knopka_About,
+                        CheckBox2,
+                        Edit3};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -292,7 +306,9 @@ void TForm1::checkBoxClick(QCheckBox* box, const char* key, const PhotoList& lis
     }
 }
 
-TForm1::LongLoopGuard::LongLoopGuard(TForm1& form) : form_(form) { ++form_.longLoops_; }
+TForm1::LongLoopGuard::LongLoopGuard(TForm1& form) : form_(form) {
+    ++form_.longLoops_;
+}
 
 TForm1::LongLoopGuard::~LongLoopGuard() {
     if (--form_.longLoops_ == 0 && form_.closeRequested_) {

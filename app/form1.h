@@ -2,8 +2,8 @@
 // The main window: every control of the designed form as a public member with its design name, the
 // window-wide state, and every handler as a public method with its documented name.
 //
-// Handlers may throw; the signal wiring runs each of them inside runHandler, so no error crosses Qt's
-// event loop. Tests call handlers directly and see their errors.
+// Handlers may throw; the signal wiring runs each of them inside runHandler, so no error crosses
+// Qt's event loop. Tests call handlers directly and see their errors.
 //
 // Where the handlers live: this window's own (start-up, close, layouts, delay box, check boxes,
 // about box) in form1.cpp and form1_layouts.cpp; the show's in form1_show.cpp; the catalogue's in
@@ -31,7 +31,7 @@ class TAboutBox;
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The designed client area.
     static constexpr int kClientWidth = 807;
     static constexpr int kClientHeight = 402;
@@ -108,38 +108,40 @@ public:
     void List_Viewed_PhotosKeyDown();
     void DelStatistikClick();
 
-    // --- Long loops (the show, the folder scan) run inside their handler and pump events. While one
-    // runs, a close request stores the position (FormClose), sets closeRequested and is otherwise
-    // ignored; the loop ends at its next check, and the window closes once the last loop is over.
+    // --- Long loops (the show, the folder scan) run inside their handler and pump events. While
+    // one runs, a close request stores the position (FormClose), sets closeRequested and is
+    // otherwise ignored; the loop ends at its next check, and the window closes once the last loop
+    // is over.
     class LongLoopGuard {
-    public:
+      public:
         explicit LongLoopGuard(TForm1& form);
         ~LongLoopGuard();
         LongLoopGuard(const LongLoopGuard&) = delete;
         LongLoopGuard& operator=(const LongLoopGuard&) = delete;
 
-    private:
+      private:
         TForm1& form_;
     };
     bool closeRequested() const { return closeRequested_; }
     int runningLongLoops() const { return longLoops_; }
 
     // Runs a change the program makes to its controls (a text, a check box's state). Handlers the
-    // change sets off run at once, as a user's change would run them, but their first error is raised
-    // here, after the change, so it ends the caller's handler instead of being shown on its own.
+    // change sets off run at once, as a user's change would run them, but their first error is
+    // raised here, after the change, so it ends the caller's handler instead of being shown on its
+    // own.
     void runProgramChange(const std::function<void()>& change);
 
     // True while the full-screen arrangement stands (a show or the full view).
     bool fullScreenArranged() const { return fullScreen_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void buildControls();
     // Runs a handler from a signal: its error is shown, or kept for runProgramChange.
     void dispatch(void (TForm1::*handler)());

@@ -1,5 +1,5 @@
-// The main window's two arrangements (normal and full screen), the full view by double-click with its
-// Escape, the list boxes' horizontal extent, and where the focus goes.
+// The main window's two arrangements (normal and full screen), the full view by double-click with
+// its Escape, the list boxes' horizontal extent, and where the focus goes.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,7 +124,9 @@ void TForm1::FormKeyDown() {
     FitListExtent(List_Viewed_Photos);
 }
 
-void TForm1::FitListExtent(ListBox* box) { box->setHorizontalExtent(box->widestEntryWidth() + 2); }
+void TForm1::FitListExtent(ListBox* box) {
+    box->setHorizontalExtent(box->widestEntryWidth() + 2);
+}
 
 void TForm1::placePanelAsDesigned() {
     setBackground(Panel1, buttonFace());
@@ -156,9 +158,19 @@ void TForm1::hideControl(QWidget* control) {
 void TForm1::focusFirstTabStop() {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != this) return;
-    QWidget* const order[] = {AddPhotos, MyStart,            Zaderjka,  DelStatistik, Edit1,
-                              Edit2,     List_Unviewed_Photos, Panel1,  List_Viewed_Photos,
-                              CheckBox1, Knopka_About,       CheckBox2, Edit3};
+    QWidget* const order[] = {AddPhotos,
+                              MyStart,
+                              Zaderjka,
+                              DelStatistik,
+                              Edit1,
+                              Edit2,
+                              List_Unviewed_Photos,
+                              Panel1,
+                              List_Viewed_Photos,
+                              CheckBox1,
+                              Knopka_About,
+                              CheckBox2,
+                              Edit3};
     for (QWidget* control : order) {
         if (control->isVisibleTo(this) && control->isEnabled() &&
             (control->focusPolicy() & Qt::TabFocus)) {
@@ -172,7 +184,8 @@ bool TForm1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
         // Qt restores the last focus after this event; the rule applies to what it leaves.
-        QMetaObject::invokeMethod(this, [this] { focusFirstTabStop(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focusFirstTabStop(); }, Qt::QueuedConnection);
     }
     return handled;
 }

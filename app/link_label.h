@@ -1,6 +1,6 @@
 #pragma once
-// A label that reports clicks, pointer moves over it and the pointer leaving it, for the about box's
-// links.
+// A label that reports clicks, pointer moves over it and the pointer leaving it, for the about
+// box's links.
 
 #include <QLabel>
 
@@ -8,15 +8,15 @@ namespace vantoro {
 
 class LinkLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
-signals:
+  signals:
     void clicked();
     void pointerMoved();
     void pointerLeft();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "app/list_box_model.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kTextIndent = 2;
 
 class ListBoxDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit ListBoxDelegate(ListBox* box) : QStyledItemDelegate(box), box_(box) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -44,12 +45,12 @@ public:
         painter->restore();
     }
 
-private:
+  private:
     ListBox* box_;
 };
 
 // Decodes one UTF-8 sequence at text[i]; -1 for a malformed one.
-int32_t nextCodePoint(const std::string& text, size_t& i) {
+int32_t nextCodePoint(std::string_view text, size_t& i) {
     const auto byte = static_cast<unsigned char>(text[i++]);
     if (byte < 0x80) return byte;
     int more = 0;
@@ -78,6 +79,7 @@ int32_t nextCodePoint(const std::string& text, size_t& i) {
 }  // namespace
 
 ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListBoxModel(this)) {
+    useUnkernedFont();
     setModel(model_);
     setItemDelegate(new ListBoxDelegate(this));
     setUniformItemSizes(true);
@@ -104,13 +106,21 @@ void ListBox::clearEntries() {
     programSelects_ = false;
 }
 
-void ListBox::appendEntry(std::string entry) { model_->append(std::move(entry)); }
+void ListBox::appendEntry(std::string entry) {
+    model_->append(entry);
+}
 
-int ListBox::count() const { return model_->count(); }
+int ListBox::count() const {
+    return model_->count();
+}
 
-const std::string& ListBox::itemText(int index) const { return model_->entry(index); }
+std::string ListBox::itemText(int index) const {
+    return std::string(model_->entry(index));
+}
 
-const std::vector<std::string>& ListBox::entries() const { return model_->entries(); }
+std::vector<std::string> ListBox::entries() const {
+    return model_->entries();
+}
 
 int ListBox::selectedIndex() const {
     const QModelIndex current = currentIndex();
@@ -147,88 +157,139 @@ int ListBox::tabStopWidth() const {
     return std::max(1, (kTabStopDialogUnits * average + 2) / 4);
 }
 
-int ListBox::entryWidth(const QString& text) const {
-    const QFontMetrics metrics(font());
+namespace {
+
+qreal nextTabStop(qreal x, int tab) {
+    return (std::floor(x / tab) + 1) * tab;
+}
+
+// Characters whose drawn width can differ from their advance: marks, joiners and variation
+// selectors, the scripts that are shaped (Hebrew to Myanmar), presentation forms, surrogates.
+bool needsShaping(int32_t code) {
+    return (code >= 0x0300 && code < 0x0370) || (code >= 0x0483 && code < 0x048A) ||
+           (code >= 0x0590 && code < 0x10A0) || (code >= 0x1AB0 && code < 0x1B00) ||
+           (code >= 0x1DC0 && code < 0x1E00) || (code >= 0x200B && code < 0x2070) ||
+           (code >= 0x20D0 && code < 0x2100) || (code >= 0xD800 && code < 0xE000) ||
+           (code >= 0xFB1D && code < 0xFB50) || (code >= 0xFE00 && code < 0xFE10) ||
+           (code >= 0xFE20 && code < 0xFE30) || code >= 0xFE70;
+}
+
+}  // namespace
+
+qreal ListBox::exactWidth(const QString& text) const {
+    const QFontMetricsF metrics(font());
     const int tab = tabStopWidth();
-    int x = 0;
+    qreal x = 0;
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = text.indexOf(u'\t', start);
         x += metrics.horizontalAdvance(text.mid(start, end < 0 ? -1 : end - start));
         if (end < 0) return x;
-        x = (x / tab + 1) * tab;
+        x = nextTabStop(x, tab);
         start = end + 1;
     }
 }
 
+int ListBox::entryWidth(const QString& text) const {
+    return qRound(exactWidth(text));
+}
+
 int ListBox::widestEntryWidth() const {
-    const std::vector<std::string>& all = entries();
-    if (all.empty()) return 0;
-    const QFontMetrics metrics(font());
-    const int tab = tabStopWidth();
+    const int entries = count();
+    if (entries == 0) return 0;
+    const QFontMetricsF metrics(font());
 
-    // Pass 1: the sum of character advances of each entry, from a table filled as characters are
-    // met. Entries the table cannot judge (marks, characters outside the basic plane, malformed
-    // bytes) are measured in full at once.
-    std::vector<int16_t> advance(0x10000, -1);
-    std::vector<int> estimate(all.size());
-    int widestEstimate = 0;
-    int widestExact = 0;
-    for (size_t n = 0; n < all.size(); ++n) {
-        const std::string& text = all[n];
-        int x = 0;
-        bool simple = true;
-        for (size_t i = 0; i < text.size() && simple;) {
-            const int32_t code = nextCodePoint(text, i);
-            if (code < 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-                simple = false;
-            } else if (code == '\t') {
-                x = (x / tab + 1) * tab;
-            } else {
-                int16_t& width = advance[static_cast<size_t>(code)];
-                if (width < 0) {
-                    const QChar character(static_cast<char16_t>(code));
-                    width = character.isMark() ? int16_t{-2}
-                                               : static_cast<int16_t>(
-                                                     metrics.horizontalAdvance(character));
-                }
-                if (width == -2) simple = false;
-                else x += width;
+    // Widths are added in 64ths of a pixel, the unit the font engine works in, so sums are exact.
+    constexpr int32_t kUnit = 64;
+    const auto units = [](qreal pixels) {
+        return static_cast<int64_t>(std::llround(pixels * kUnit));
+    };
+    const int64_t tab = static_cast<int64_t>(tabStopWidth()) * kUnit;
+    const auto nextStop = [tab](int64_t x) { return (x / tab + 1) * tab; };
+
+    // With kerning off, a text of characters that need no shaping is exactly as wide as the sum of
+    // its characters' advances, so every entry is measured through a table of advances filled as
+    // characters are met. The rest are shaped in full.
+    constexpr int32_t kUnknown = -1;
+    constexpr int32_t kShaped = -2;
+    std::vector<int32_t> advance(0x10000, kUnknown);
+    const auto advanceOf = [&](int32_t code) {
+        int32_t& width = advance[static_cast<size_t>(code)];
+        if (width == kUnknown) {
+            const QChar character(static_cast<char16_t>(code));
+            width = character.isMark() || needsShaping(code)
+                        ? kShaped
+                        : static_cast<int32_t>(units(metrics.horizontalAdvance(character)));
+        }
+        return width;
+    };
+
+    std::vector<int64_t> sums(static_cast<size_t>(entries), kShaped);
+    int64_t best = 0;  // the widest width known exactly
+    for (int n = 0; n < entries; ++n) {
+        const std::string_view text = model_->entry(n);
+        int64_t x = 0;
+        bool plain = true;
+        for (size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            int32_t code = byte;
+            if (byte < 0x80)
+                ++i;
+            else
+                code = nextCodePoint(text, i);
+            if (code == '\t') {
+                x = nextStop(x);
+                continue;
             }
+            const int32_t width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
+            if (width < 0) {
+                plain = false;
+                break;
+            }
+            x += width;
         }
-        if (!simple) {
-            widestExact = std::max(widestExact, entryWidth(QString::fromUtf8(text)));
-            estimate[n] = -1;
-            continue;
+        if (plain) {
+            sums[static_cast<size_t>(n)] = x;
+        } else {
+            best = std::max(best, units(exactWidth(QString::fromUtf8(
+                                      text.data(), static_cast<qsizetype>(text.size())))));
         }
-        estimate[n] = x;
-        widestEstimate = std::max(widestEstimate, x);
     }
 
-    // Pass 2: kerning and shaping move a text's width a little from its advance sum, so every entry
-    // that comes close to the widest estimate is shaped in full.
-    const int slack = widestEstimate / 16 + 4;
-    for (size_t n = 0; n < all.size(); ++n) {
-        if (estimate[n] >= 0 && estimate[n] >= widestEstimate - slack) {
-            widestExact = std::max(widestExact, entryWidth(QString::fromUtf8(all[n])));
-        }
+    // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
+    // are shaped in full from the widest down, until no sum left beats the widest width known:
+    // with a font that forms none, the first one settles it.
+    std::vector<int> beating;
+    for (int n = 0; n < entries; ++n) {
+        if (sums[static_cast<size_t>(n)] > best) beating.push_back(n);
     }
-    return widestExact;
+    const auto narrower = [&sums](int a, int b) {
+        return sums[static_cast<size_t>(a)] < sums[static_cast<size_t>(b)];
+    };
+    std::make_heap(beating.begin(), beating.end(), narrower);
+    while (!beating.empty() && sums[static_cast<size_t>(beating.front())] > best) {
+        const std::string_view text = model_->entry(beating.front());
+        best = std::max(
+            best,
+            units(exactWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+        std::pop_heap(beating.begin(), beating.end(), narrower);
+        beating.pop_back();
+    }
+    return qRound(static_cast<qreal>(best) / kUnit);
 }
 
 void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& text) const {
-    const QFontMetrics metrics(painter.font());
+    const QFontMetricsF metrics(painter.font());
     const int tab = tabStopWidth();
-    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
-    int x = 0;
+    const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    qreal x = 0;
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = text.indexOf(u'\t', start);
         const QString segment = text.mid(start, end < 0 ? -1 : end - start);
-        painter.drawText(rect.left() + kTextIndent + x, baseline, segment);
+        painter.drawText(QPointF(rect.left() + kTextIndent + x, baseline), segment);
         if (end < 0) return;
-        x += metrics.horizontalAdvance(segment);
-        x = (x / tab + 1) * tab;
+        x = nextTabStop(x + metrics.horizontalAdvance(segment), tab);
         start = end + 1;
     }
 }
@@ -246,8 +307,20 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     if (hit.isValid() && hit == before && currentIndex() == before) emit userSelected();
 }
 
+void ListBox::useUnkernedFont() {
+    // Entries are drawn without kerning, so that a plain entry's width is the sum of its
+    // characters' advances and FitListExtent need not lay out every entry.
+    if (!font().kerning()) return;
+    QFont unkerned = font();
+    unkerned.setKerning(false);
+    setFont(unkerned);
+}
+
 void ListBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) scheduleDelayedItemsLayout();
+    if (event->type() == QEvent::FontChange) {
+        useUnkernedFont();
+        scheduleDelayedItemsLayout();
+    }
     QListView::changeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's list box: a view over its own copy of the entries (ListBoxModel), items 13 pixels
-// high, tab characters expanded to tab stops every 30 dialog units, and a horizontal scroll extent set
-// from outside (FitListExtent) rather than from laying out every row.
+// The main window's list box: a view over its own copy of the entries (ListBoxModel), items 13
+// pixels high, tab characters expanded to tab stops every 30 dialog units, and a horizontal scroll
+// extent set from outside (FitListExtent) rather than from laying out every row.
 
 #include <QListView>
 #include <string>
@@ -13,7 +13,7 @@ class ListBoxModel;
 
 class ListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     static constexpr int kItemHeight = 13;
     static constexpr int kTabStopDialogUnits = 30;
 
@@ -26,8 +26,9 @@ public:
 
     int count() const;
     // The box's own text at index; throws EStringListError outside 0..count-1.
-    const std::string& itemText(int index) const;
-    const std::vector<std::string>& entries() const;
+    std::string itemText(int index) const;
+    // A copy of every entry, in order.
+    std::vector<std::string> entries() const;
 
     // The selected entry's index, or -1.
     int selectedIndex() const;
@@ -40,28 +41,31 @@ public:
 
     // Tab stops of the box's font, in pixels.
     int tabStopWidth() const;
-    // The width an entry takes when drawn in the box (tabs expanded).
+    // The width an entry takes when drawn in the box (tabs expanded), in whole pixels.
     int entryWidth(const QString& text) const;
-    // The widest entry, in pixels; 0 for an empty box. Every entry is looked at once, through a
-    // per-character advance table; only the entries that come near the widest are shaped in full.
+    // The widest entry's width, in whole pixels; 0 for an empty box. Every entry is measured once,
+    // without laying it out; only entries that could be the widest are shaped in full.
     int widestEntryWidth() const;
 
     // Draws text at left with the box's tab stops.
     void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
 
-signals:
+  signals:
     // The user selected an entry: mouse click, arrow keys, typing.
     void userSelected();
     // A key went down while the box had the focus; raised before the box handles the key.
     void keyWentDown();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
-private:
+  private:
+    qreal exactWidth(const QString& text) const;
+    void useUnkernedFont();
+
     ListBoxModel* model_;
     int extent_ = 0;
     bool programSelects_ = false;

@@ -6,27 +6,49 @@ namespace vantoro {
 
 void ListBoxModel::fill(const std::vector<std::string>& entries) {
     beginResetModel();
-    entries_ = entries;
+    size_t total = 0;
+    for (const std::string& entry : entries) total += entry.size();
+    text_.clear();
+    text_.reserve(total);
+    starts_.clear();
+    starts_.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        starts_.push_back(text_.size());
+        text_ += entry;
+    }
     endResetModel();
 }
 
 void ListBoxModel::clear() {
     beginResetModel();
-    entries_.clear();
-    entries_.shrink_to_fit();
+    text_ = std::string();
+    starts_ = std::vector<size_t>();
     endResetModel();
 }
 
-void ListBoxModel::append(std::string entry) {
+void ListBoxModel::append(std::string_view entry) {
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
-    entries_.push_back(std::move(entry));
+    starts_.push_back(text_.size());
+    text_ += entry;
     endInsertRows();
 }
 
-const std::string& ListBoxModel::entry(int index) const {
+std::string_view ListBoxModel::at(size_t row) const {
+    const size_t end = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
+    return std::string_view(text_).substr(starts_[row], end - starts_[row]);
+}
+
+std::string_view ListBoxModel::entry(int index) const {
     if (index < 0 || index >= count()) throw EStringListError(index);
-    return entries_[static_cast<size_t>(index)];
+    return at(static_cast<size_t>(index));
+}
+
+std::vector<std::string> ListBoxModel::entries() const {
+    std::vector<std::string> all;
+    all.reserve(starts_.size());
+    for (size_t row = 0; row < starts_.size(); ++row) all.emplace_back(at(row));
+    return all;
 }
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
@@ -36,7 +58,8 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) return {};
     // Paths are bytes as the file system gave them; they become text only here, for display.
-    return QString::fromUtf8(entries_[static_cast<size_t>(index.row())]);
+    const std::string_view bytes = at(static_cast<size_t>(index.row()));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace vantoro

@@ -1,33 +1,38 @@
 #pragma once
-// The entries a list box shows: the box's own copy, taken when the box is filled and extended only by
-// appended entries. Never a live view of a photo list, so the box still holds a removed path after its
-// list dropped it.
+// The entries a list box shows: the box's own copy, taken when the box is filled and extended only
+// by appended entries. Never a live view of a photo list, so the box still holds a removed path
+// after its list dropped it. The copy is kept as one block of text with the start of each entry, so
+// filling a box with 100,000 entries is one copy of their bytes rather than 100,000 allocations.
 
 #include <QAbstractListModel>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantoro {
 
 class ListBoxModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     void fill(const std::vector<std::string>& entries);
     void clear();
-    void append(std::string entry);
+    void append(std::string_view entry);
 
-    int count() const { return static_cast<int>(entries_.size()); }
+    int count() const { return static_cast<int>(starts_.size()); }
     // Throws EStringListError for an index outside 0..count-1.
-    const std::string& entry(int index) const;
-    const std::vector<std::string>& entries() const { return entries_; }
+    std::string_view entry(int index) const;
+    std::vector<std::string> entries() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
-    std::vector<std::string> entries_;
+  private:
+    std::string_view at(size_t row) const;
+
+    std::string text_;            // every entry's bytes, one after another
+    std::vector<size_t> starts_;  // where each entry begins in text_
 };
 
 }  // namespace vantoro

@@ -1,5 +1,5 @@
-// Program start: the application, the main window (which runs its FormCreate), the hidden about box,
-// then the event loop until the main window closes.
+// Program start: the application, the main window (which runs its FormCreate), the hidden about
+// box, then the event loop until the main window closes.
 
 #include <QApplication>
 

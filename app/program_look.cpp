@@ -13,7 +13,7 @@ namespace {
 
 // Hints appear after the pointer has rested half a second.
 class ProgramStyle : public QProxyStyle {
-public:
+  public:
     explicit ProgramStyle(QStyle* base) : QProxyStyle(base) {}
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -33,10 +33,18 @@ QFont programFont(int pixelSize, bool bold) {
     return font;
 }
 
-QColor infoBackground() { return QApplication::palette().color(QPalette::ToolTipBase); }
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
-QColor windowText() { return QApplication::palette().color(QPalette::WindowText); }
-QColor hotLight() { return QApplication::palette().color(QPalette::Link); }
+QColor infoBackground() {
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+QColor buttonFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+QColor windowText() {
+    return QApplication::palette().color(QPalette::WindowText);
+}
+QColor hotLight() {
+    return QApplication::palette().color(QPalette::Link);
+}
 
 void setBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

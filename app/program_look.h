@@ -30,8 +30,12 @@ QColor infoBackground();  // clInfoBk
 QColor buttonFace();      // clBtnFace
 QColor windowText();      // clWindowText
 QColor hotLight();        // clHotLight
-inline QColor pureRed() { return {255, 0, 0}; }
-inline QColor pureBlue() { return {0, 0, 255}; }
+inline QColor pureRed() {
+    return {255, 0, 0};
+}
+inline QColor pureBlue() {
+    return {0, 0, 255};
+}
 
 // Paints a widget's own background in colour (and its text in textColour when given).
 void setBackground(QWidget* widget, const QColor& colour);

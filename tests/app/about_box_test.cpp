@@ -1,5 +1,7 @@
 // The about box: what its links open, their hover looks, and how it closes.
 
+#include "app/about_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/about_box.h"
 #include "app/form1.h"
 #include "app/link_label.h"
 #include "platform/shell.h"
@@ -19,7 +20,7 @@ namespace vantoro::testing {
 namespace {
 
 class AboutBoxTest : public WindowTest {
-protected:
+  protected:
     AboutBoxTest() {
         setDesktopOpenerForTests([this](const QString& target) { opened.push_back(target); });
     }
@@ -53,7 +54,8 @@ TEST_F(AboutBoxTest, EachLinkOpensItsTarget) {
     EXPECT_EQ(opened[1], box.Donate->text());
     EXPECT_EQ(opened[1], "https://vantoro.example.org/donate");
     // A relative name: looked for in the working folder, not beside the program.
-    EXPECT_EQ(opened[2], QUrl::fromLocalFile(QString::fromStdString(path("ReadMe.txt"))).toString());
+    EXPECT_EQ(opened[2],
+              QUrl::fromLocalFile(QString::fromStdString(path("ReadMe.txt"))).toString());
 }
 
 TEST_F(AboutBoxTest, LinksLightUpUnderThePointerAndReturnToTheirRestingLook) {

@@ -86,8 +86,9 @@ TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
     auto form = startWindow();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const std::pair<QLineEdit*, QLabel*> counters[] = {
-        {form->Edit1, form->Label1_1}, {form->Edit2, form->Label2_2}, {form->Edit3, form->Label3_3}};
+    const std::pair<QLineEdit*, QLabel*> counters[] = {{form->Edit1, form->Label1_1},
+                                                       {form->Edit2, form->Label2_2},
+                                                       {form->Edit3, form->Label3_3}};
     for (const auto& [counter, carrier] : counters) {
         ASSERT_FALSE(carrier->toolTip().isEmpty());
         auto hover = [counter = counter](QPoint at) {
@@ -109,25 +110,27 @@ TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
 
 TEST_F(WindowTest, EveryCaptionFitsItsControl) {
     auto form = startWindow();
-    for (const QLabel* label : {form->Label1, form->Label2, form->Label3, form->Label4,
-                                form->Label5}) {
+    for (const QLabel* label :
+         {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5}) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
             << label->text().toStdString();
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->text().toStdString();
     }
     // Room is left for the button's frame.
-    for (const QPushButton* button : {form->AddPhotos, form->MyStart, form->DelStatistik,
-                                      form->Knopka_About}) {
+    for (const QPushButton* button :
+         {form->AddPhotos, form->MyStart, form->DelStatistik, form->Knopka_About}) {
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
             << button->text().toStdString();
         EXPECT_LE(button->fontMetrics().height() + 2, button->height())
             << button->text().toStdString();
     }
     // The labels beside the controls end before the control that follows them.
-    EXPECT_LE(form->Label1->x() + form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()),
-              form->Zaderjka->x());
-    EXPECT_LE(form->Label2->x() + form->Label2->fontMetrics().horizontalAdvance(form->Label2->text()),
-              form->Edit1->x());
+    EXPECT_LE(
+        form->Label1->x() + form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()),
+        form->Zaderjka->x());
+    EXPECT_LE(
+        form->Label2->x() + form->Label2->fontMetrics().horizontalAdvance(form->Label2->text()),
+        form->Edit1->x());
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ namespace vantoro::testing {
 namespace {
 
 class LayoutTest : public WindowTest {
-protected:
+  protected:
     void SetUp() override {
-        writeSettings({"Top=30", "Left=40", "Not_Viewed_Photos_Enable=1",
-                       "Viewed_Photos_Enable=1"});
+        writeSettings(
+            {"Top=30", "Left=40", "Not_Viewed_Photos_Enable=1", "Viewed_Photos_Enable=1"});
         writeLists({"/photos/a.jpg", "/photos/a rather longer name than the first.jpg"},
                    {"/photos/seen.jpg"});
         form = startWindow();
@@ -36,10 +36,18 @@ protected:
     }
 
     std::vector<QWidget*> hideable() const {
-        return {form->List_Unviewed_Photos, form->List_Viewed_Photos, form->CheckBox1,
-                form->CheckBox2,          form->Edit1,              form->Edit2,
-                form->Edit3,              form->Zaderjka,           form->MyStart,
-                form->DelStatistik,       form->AddPhotos,          form->Knopka_About};
+        return {form->List_Unviewed_Photos,
+                form->List_Viewed_Photos,
+                form->CheckBox1,
+                form->CheckBox2,
+                form->Edit1,
+                form->Edit2,
+                form->Edit3,
+                form->Zaderjka,
+                form->MyStart,
+                form->DelStatistik,
+                form->AddPhotos,
+                form->Knopka_About};
     }
 
     void expectFullView() const {

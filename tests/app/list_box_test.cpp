@@ -1,6 +1,8 @@
 // The list box: its own copy of the entries, selection by the user against selection by the
 // program, tab stops, and the horizontal extent FitListExtent gives it.
 
+#include "app/list_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -9,7 +11,6 @@
 #include <QTest>
 
 #include "app/form1.h"
-#include "app/list_box.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
@@ -73,8 +74,8 @@ TEST(ListBox, OnlyTheUsersSelectionIsReported) {
 TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
     ListBox box;
     const QFontMetrics metrics(box.font());
-    const int average = (metrics.horizontalAdvance(
-                             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+    const int average = (metrics.horizontalAdvance(QStringLiteral(
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
                              26 +
                          1) /
                         2;

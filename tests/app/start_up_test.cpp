@@ -17,7 +17,9 @@ namespace {
 const std::vector<std::string> kUnviewed = {"/photos/a.jpg", "/photos/b.jpg", "/photos/c.jpg"};
 const std::vector<std::string> kViewed = {"/photos/old1.jpg", "/photos/old2.jpg"};
 
-bool centred(const QLineEdit* edit) { return edit->alignment() & Qt::AlignHCenter; }
+bool centred(const QLineEdit* edit) {
+    return edit->alignment() & Qt::AlignHCenter;
+}
 
 bool anyHintSet(const TForm1& form) {
     for (const QWidget* carrier : std::initializer_list<const QWidget*>{
@@ -28,17 +30,18 @@ bool anyHintSet(const TForm1& form) {
 }
 
 struct DelayCase {
-    const char* stored;         // nullptr: no such key
-    const char* shown;          // the delay box after start-up
-    const char* storedAfter;    // the stored text after start-up (nullptr: still no key)
+    const char* stored;       // nullptr: no such key
+    const char* shown;        // the delay box after start-up
+    const char* storedAfter;  // the stored text after start-up (nullptr: still no key)
 };
 
 class DelayAtStartUp : public WindowTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(DelayAtStartUp, ShowsTheNumberAndRewritesOnlyAChangedText) {
     const DelayCase& c = GetParam();
-    writeSettings(c.stored != nullptr ? std::vector<std::string>{std::string("Zaderjka=") + c.stored}
-                                      : std::vector<std::string>{"Top=0"});
+    writeSettings(c.stored != nullptr
+                      ? std::vector<std::string>{std::string("Zaderjka=") + c.stored}
+                      : std::vector<std::string>{"Top=0"});
     auto form = startWindow();
     EXPECT_EQ(form->Zaderjka->text().toStdString(), c.shown);
     if (c.storedAfter != nullptr) {
@@ -157,8 +160,7 @@ struct MissingListCase {
     int unviewedAfter;
 };
 
-class MissingListFile : public WindowTest, public ::testing::WithParamInterface<MissingListCase> {
-};
+class MissingListFile : public WindowTest, public ::testing::WithParamInterface<MissingListCase> {};
 
 TEST_P(MissingListFile, ShowsTheOpenErrorAndLeavesCountersAndOptionsAlone) {
     writeSettings({"Viewed_Photos_Enable=1"});
@@ -166,8 +168,8 @@ TEST_P(MissingListFile, ShowsTheOpenErrorAndLeavesCountersAndOptionsAlone) {
     remove(GetParam().missing);
     auto form = startWindow();
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "Cannot open file \"" + path(GetParam().missing) +
-                               "\". No such file or directory.");
+    EXPECT_EQ(errors()[0],
+              "Cannot open file \"" + path(GetParam().missing) + "\". No such file or directory.");
     EXPECT_TRUE(centred(form->Edit1));
     EXPECT_EQ(form->state.UnviewedList.count(), GetParam().unviewedAfter);
     EXPECT_EQ(form->state.ViewedList.count(), 0);

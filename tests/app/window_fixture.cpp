@@ -58,7 +58,9 @@ bool WindowTest::exists(const std::string& name) const {
     return std::filesystem::exists(path(name));
 }
 
-void WindowTest::remove(const std::string& name) const { std::filesystem::remove(path(name)); }
+void WindowTest::remove(const std::string& name) const {
+    std::filesystem::remove(path(name));
+}
 
 void WindowTest::writeSettings(const std::vector<std::string>& lines) const {
     std::string text = "[Nastroyki]\r\n";
@@ -73,7 +75,9 @@ std::optional<std::string> WindowTest::stored(const std::string& key) const {
     return value;
 }
 
-void WindowTest::lockSettings() const { ::chmod(settingsPath().c_str(), 0444); }
+void WindowTest::lockSettings() const {
+    ::chmod(settingsPath().c_str(), 0444);
+}
 
 void WindowTest::writeLists(const std::vector<std::string>& unviewed,
                             const std::vector<std::string>& viewed) const {

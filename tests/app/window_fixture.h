@@ -16,7 +16,7 @@
 namespace vantoro::testing {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     WindowTest();
     ~WindowTest() override;
 
@@ -45,7 +45,7 @@ protected:
     // Errors shown by the default error handler, after its full-stop rule.
     const std::vector<std::string>& errors() const { return errors_; }
 
-private:
+  private:
     std::string previousFolder_;
     std::string folder_;
     std::vector<std::string> errors_;

@@ -1,0 +1,176 @@
+// Program start to the first painted window, as the user meets it: a whole process, with two
+// 100,000-entry list files and both list options on, against the same start with empty list files,
+// in the same run and alternating. The "vs_reference" counter is the full start's time divided by
+// the empty one's; the empty start's own time is "reference_ms".
+//
+// The process measured is this executable started again with "--start-up-once FOLDER FD": it brings
+// the program up the way its own entry does and, at the first paint of both list boxes, reports on
+// the pipe FD and ends. The time runs from the start of the process to that report.
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/about_box.h"
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "app/program_look.h"
+#include "state/photo_list.h"
+
+namespace vantoro {
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr char kStartUpOnce[] = "--start-up-once";
+
+std::string photoPath(int i) {
+    return "/home/user/Фото/" + std::to_string(2000 + i % 20) + "/Поездка " +
+           std::to_string(i % 300) + "/IMG_" + std::to_string(100000 + i) + ".JPG";
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A working folder with the start picture, both list files and a settings file with both list
+// options on.
+struct WorkFolder {
+    std::filesystem::path path;
+
+    explicit WorkFolder(int entries) {
+        std::string pattern = std::filesystem::temp_directory_path() / "vantoro-app-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor(90, 120, 160));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+        writeFile(path / "Start_Image.jpg", jpeg.toStdString());
+        std::vector<std::string> unviewed, viewed;
+        for (int i = 0; i < entries; ++i) unviewed.push_back(photoPath(i));
+        for (int i = 0; i < entries; ++i) viewed.push_back(photoPath(entries + i));
+        writeFile(path / kUnviewedListFile, formatListText(unviewed));
+        writeFile(path / kViewedListFile, formatListText(viewed));
+        writeFile(path / "Options.ini",
+                  "[Nastroyki]\r\nNot_Viewed_Photos_Enable=1\r\nViewed_Photos_Enable=1\r\n");
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Sees the first paint of a widget.
+class PaintWatch : public QObject {
+  public:
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// The measured process: program start in folder, ended at the first paint of both boxes. Reports
+// "1" when both boxes show their lists, "0" otherwise.
+[[noreturn]] void startUpOnce(char* program, const char* folder, int report) {
+    std::filesystem::current_path(folder);
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    prepareApplication(app);
+    TForm1 form((std::filesystem::path(folder) / "Options.ini").string());
+    TAboutBox about;
+    form.setAboutBox(&about);
+    PaintWatch unviewed, viewed;
+    form.List_Unviewed_Photos->viewport()->installEventFilter(&unviewed);
+    form.List_Viewed_Photos->viewport()->installEventFilter(&viewed);
+    form.show();
+    while (!unviewed.painted || !viewed.painted) QApplication::processEvents();
+    const bool shown = form.CheckBox2->isChecked() &&
+                       form.List_Viewed_Photos->count() == form.state.ViewedList.count();
+    const char outcome = shown ? '1' : '0';
+    if (::write(report, &outcome, 1) != 1) std::_Exit(1);
+    // The start is over; tearing the process down is not part of it.
+    std::_Exit(0);
+}
+
+// Runs one start in folder; seconds from the start of the process to its first painted window.
+double timeStartUp(const WorkFolder& folder) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string where = folder.path.string();
+    int report[2];
+    if (::pipe(report) != 0) std::abort();
+    const std::string reportFd = std::to_string(report[1]);
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::execl(self.c_str(), self.c_str(), kStartUpOnce, where.c_str(), reportFd.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    char outcome = 0;
+    const ssize_t got = ::read(report[0], &outcome, 1);
+    const auto end = std::chrono::steady_clock::now();
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != 1 || outcome != '1') {
+        std::fprintf(stderr, "the start-up in %s failed\n", where.c_str());
+        std::abort();
+    }
+    return std::chrono::duration<double>(end - begin).count();
+}
+
+void BM_StartUpToFirstPaint(benchmark::State& state) {
+    static const WorkFolder full(kEntries);
+    static const WorkFolder empty(0);
+    timeStartUp(empty);  // the first start pays for the file system cache
+    timeStartUp(full);
+    double reference = 0;
+    double measured = 0;
+    for (auto _ : state) {
+        reference += timeStartUp(empty);
+        const double seconds = timeStartUp(full);
+        measured += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["reference_ms"] = reference / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["vs_reference"] = measured / reference;
+}
+BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace vantoro
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 4 && std::strcmp(argv[1], vantoro::kStartUpOnce) == 0) {
+        vantoro::startUpOnce(argv[0], argv[2], std::atoi(argv[3]));
+    }
+    // The working folders are written with Qt's JPEG writer.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
