@@ -1,0 +1,207 @@
+// The catalogue at collection size, in the real main window offscreen.
+//
+// AddPhotos: adding a tree of 100,000 photo files in 20 levels of folders, with 100,000 other
+// entries in the viewed list file, against `find` listing the same tree in the same run. Counters:
+// "vs_find" is the add's time divided by find's, "find_ms" find's own time, "pump_share" the part
+// of the add spent in the event pump that follows every photo file.
+//
+// FillAndFit: filling a list box with 100,000 entries and fitting its horizontal extent.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalogue_window.h"
+#include "app/form1.h"
+#include "app/list_box.h"
+#include "catalogue/add_photos.h"
+#include "platform/beep.h"
+#include "platform/dialogs.h"
+#include "state/photo_list.h"
+
+namespace vantoro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr int kTopFolders = 50;
+constexpr int kLevels = 20;
+constexpr int kFilesPerFolder = 100;  // 50 x 20 folders x 100 = 100,000 photo files
+constexpr int kViewedEntries = 100000;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "catalogue_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A scratch working folder with the photo tree, the list files and the start picture, made once for
+// the whole run; the main window opened on it.
+struct Collection {
+    std::string folder;
+    std::string tree;
+    std::unique_ptr<TForm1> window;
+
+    Collection() {
+        application();
+        std::string pattern = std::filesystem::temp_directory_path() / "vantoro-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        folder = pattern;
+        tree = folder + "/Photos";
+        std::filesystem::current_path(folder);
+        makeTree();
+
+        std::string viewed;
+        for (int i = 0; i < kViewedEntries; ++i) {
+            viewed += "/media/archive/Фото/" + std::to_string(2000 + i % 20) + "/IMG_" +
+                      std::to_string(100000 + i) + ".JPG\r\n";
+        }
+        std::ofstream(kViewedListFile, std::ios::binary) << viewed;
+        std::ofstream(kUnviewedListFile, std::ios::binary);
+        QImage start(64, 48, QImage::Format_RGB32);
+        start.fill(Qt::darkGray);
+        start.save("Start_Image.jpg", "JPG");
+
+        setBeepHookForTests([] {});
+        setDialogHookForTests([this](const DialogCall& call, std::string* chosen) {
+            if (call.kind != DialogCall::Kind::Folder) return true;
+            *chosen = tree;
+            return true;
+        });
+        window = std::make_unique<TForm1>(folder + "/Options.ini");
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~Collection() {
+        window.reset();
+        setDialogHookForTests({});
+        setBeepHookForTests({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void makeTree() const {
+        static const char* const kExtensions[] = {".jpg", ".JPG", ".jpeg", ".png", ".gif", ".bmp"};
+        for (int top = 0; top < kTopFolders; ++top) {
+            std::string level = tree + "/Album " + std::to_string(top);
+            for (int depth = 0; depth < kLevels; ++depth) {
+                if (depth > 0) level += "/day " + std::to_string(depth);
+                std::filesystem::create_directories(level);
+                for (int i = 0; i < kFilesPerFolder; ++i) {
+                    std::string name = level + "/IMG_" + std::to_string(i) + kExtensions[i % 6];
+                    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    if (fd < 0) std::abort();
+                    ::close(fd);
+                }
+            }
+        }
+    }
+};
+
+Collection& collection() {
+    static Collection instance;
+    return instance;
+}
+
+double timeFind(const std::string& tree) {
+    const std::string command = "find '" + tree + "' > /dev/null";
+    const Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) != 0) std::abort();
+    return secondsSince(start);
+}
+
+// The real window's catalogue interface, with the time spent in the event pump added up, or with
+// the pump left out.
+class PumpTimingWindow : public Form1CatalogueWindow {
+  public:
+    PumpTimingWindow(TForm1& form, bool pump) : Form1CatalogueWindow(form), pump_(pump) {}
+    void pumpEvents() override {
+        if (!pump_) return;
+        const Clock::time_point start = Clock::now();
+        Form1CatalogueWindow::pumpEvents();
+        pumpSeconds += secondsSince(start);
+    }
+    double pumpSeconds = 0;
+
+  private:
+    bool pump_;
+};
+
+void runAdd(benchmark::State& state, bool pump) {
+    Collection& c = collection();
+    timeFind(c.tree);  // both start from a warm directory cache
+    double findSeconds = 0;
+    double addSeconds = 0;
+    double pumpSeconds = 0;
+    for (auto _ : state) {
+        findSeconds += timeFind(c.tree);
+
+        PumpTimingWindow window(*c.window, pump);
+        TForm1::LongLoopGuard loop(*c.window);
+        const Clock::time_point start = Clock::now();
+        addPhotos(window, c.window->state);
+        const double seconds = secondsSince(start);
+        addSeconds += seconds;
+        pumpSeconds += window.pumpSeconds;
+        state.SetIterationTime(seconds);
+        if (c.window->state.UnviewedList.count() != kTopFolders * kLevels * kFilesPerFolder) {
+            state.SkipWithError("the add did not find every photo");
+        }
+    }
+    state.counters["find_ms"] = 1000 * findSeconds / state.iterations();
+    state.counters["vs_find"] = addSeconds / findSeconds;
+    if (pump) state.counters["pump_share"] = pumpSeconds / addSeconds;
+}
+
+void AddPhotos(benchmark::State& state) {
+    runAdd(state, true);
+}
+BENCHMARK(AddPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void AddPhotosWithoutPump(benchmark::State& state) {
+    runAdd(state, false);
+    QCoreApplication::processEvents();  // the box's layout, outside the measurement
+}
+BENCHMARK(AddPhotosWithoutPump)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void FillAndFit(benchmark::State& state) {
+    Collection& c = collection();
+    std::vector<std::string> entries;
+    for (int i = 0; i < kTopFolders * kLevels * kFilesPerFolder; ++i) {
+        entries.push_back("/home/user/Фото/" + std::to_string(2000 + i % 20) + "/Поездка " +
+                          std::to_string(i % 300) + "/IMG_" + std::to_string(100000 + i) + ".JPG");
+    }
+    ListBox* box = c.window->List_Viewed_Photos;
+    for (auto _ : state) {
+        box->clearEntries();
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        box->fillFrom(entries);
+        c.window->FitListExtent(box);
+        QCoreApplication::processEvents();  // the box's repaint is part of what the user waits for
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["extent_px"] = box->horizontalExtent();
+}
+BENCHMARK(FillAndFit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace vantoro
