@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/link_label.h"
 #include "app/program_look.h"
@@ -16,12 +17,24 @@ namespace vantoro {
 
 namespace {
 
+// Labels grow to fit their text, as the designed ones did; the designed size is the least.
+void fitToText(QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text())),
+                  std::max(label->height(), metrics.height()));
+}
+
+enum class Wrap { No, Yes };
+
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, int pixels,
-                  bool bold = false) {
+                  bool bold = false, Wrap wrap = Wrap::No) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     label->setFont(programFont(pixels, bold));
+    // A word-wrapping label keeps its width and wraps instead.
+    label->setWordWrap(wrap == Wrap::Yes);
+    if (wrap == Wrap::No) fitToText(label);
     return label;
 }
 
@@ -32,6 +45,7 @@ LinkLabel* makeLink(QWidget* parent, const QString& text, QRect geometry, bool b
     link->setFont(programFont(kAboutFontPixels, bold));
     link->setCursor(cursor);
     setTextColour(link, QPalette::WindowText, pureBlue());
+    fitToText(link);
     return link;
 }
 
@@ -79,7 +93,7 @@ void TAboutBox::buildControls() {
     ProgramIcon = new QLabel(p);
     ProgramIcon->setGeometry(8, 8, 121, 81);
     ProgramIcon->setScaledContents(true);  // stretched, proportions not kept
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/vantoro/program_picture.jpg")));
+    ProgramIcon->setPixmap(programPicture());
 
     ProductName =
         makeLabel(p, QStringLiteral("Product Name:"), {140, 16, 89, 16}, kAboutFontPixels);
@@ -108,14 +122,13 @@ void TAboutBox::buildControls() {
     Label3 = makeLabel(p, QStringLiteral("Home Page:"), {8, 121, 76, 16}, kAboutFontPixels);
     HomePage = makeLink(p, QString::fromUtf8(kHomePageAddress), {88, 121, 134, 16}, false,
                         Qt::PointingHandCursor);
-    Comments = makeLabel(p, QStringLiteral("Comments:"), {8, 136, 67, 16}, kAboutFontPixels);
-    Comments->setWordWrap(true);
+    Comments = makeLabel(p, QStringLiteral("Comments:"), {8, 136, 67, 16}, kAboutFontPixels, false,
+                         Wrap::Yes);
     Label7 = makeLink(p, QString::fromUtf8("Прочтите файл ReadMe.txt"), {77, 137, 173, 16}, false,
                       Qt::ArrowCursor);
-    Label8 = makeLabel(p, QString(61, u'-'), {8, 152, 245, 13}, kWindowFontPixels, true);
-    Label8->setWordWrap(true);
-    Label10 = makeLabel(p, QStringLiteral("Donate"), {8, 162, 51, 16}, kAboutFontPixels, true);
-    Label10->setWordWrap(true);
+    Label8 = makeLabel(p, QString(61, u'-'), {8, 152, 245, 13}, kWindowFontPixels, true, Wrap::Yes);
+    Label10 =
+        makeLabel(p, QStringLiteral("Donate"), {8, 162, 51, 16}, kAboutFontPixels, true, Wrap::Yes);
     Label6 = makeLabel(p, QString::fromUtf8(" - не скупитесь!!! Если прога"), {59, 162, 183, 16},
                        kAboutFontPixels);
     Label9 = makeLabel(p, QString::fromUtf8("понравилась, то вЭлкам сюда:  :))"), {8, 177, 216, 16},

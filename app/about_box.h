@@ -17,8 +17,8 @@ class LinkLabel;
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    static constexpr char kHomePageAddress[] = "https://vantoro.example.org/";
-    static constexpr char kDonationAddress[] = "https://vantoro.example.org/donate";
+    static constexpr char kHomePageAddress[] = "https://example.org/";
+    static constexpr char kDonationAddress[] = "https://example.org/donate";
     static constexpr char kContactAddress[] = "vantoro@example.org";
     static constexpr char kAuthorName[] = "Vantoro team";
     static constexpr char kReadMeName[] = "ReadMe.txt";

@@ -64,6 +64,10 @@ QLineEdit* makeEdit(QWidget* parent, QRect geometry, bool enabled) {
     edit->setGeometry(geometry);
     edit->setFont(programFont(kWindowFontPixels, true));
     edit->setEnabled(enabled);
+    // A disabled counter still has to be read: grey as the system's grey text, not faded out.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
+    edit->setPalette(palette);
     edit->setTextMargins(0, 0, 0, 0);
     return edit;
 }

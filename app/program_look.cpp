@@ -7,6 +7,11 @@
 
 #include "platform/dialogs.h"
 
+// The artwork lives in a static library; its resources are registered by hand.
+static void registerArtwork() {
+    Q_INIT_RESOURCE(vantoro);
+}
+
 namespace vantoro {
 
 namespace {
@@ -61,11 +66,17 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 }
 
 QIcon programIcon() {
+    registerArtwork();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
         icon.addFile(QStringLiteral(":/vantoro/icon-%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+QPixmap programPicture() {
+    registerArtwork();
+    return QPixmap(QStringLiteral(":/vantoro/program_picture.jpg"));
 }
 
 void prepareApplication(QApplication& app) {

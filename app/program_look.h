@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 
 class QApplication;
 class QWidget;
@@ -43,5 +44,7 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 // The program's icon at 16, 24, 32, 48, 64, 96, 128 and 256 pixels.
 QIcon programIcon();
+// The about box's picture of the program.
+QPixmap programPicture();
 
 }  // namespace vantoro

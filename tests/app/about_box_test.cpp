@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -50,12 +51,28 @@ TEST_F(AboutBoxTest, EachLinkOpensItsTarget) {
     QTest::mouseClick(box.Label7, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0], box.HomePage->text());
-    EXPECT_EQ(opened[0], "https://vantoro.example.org/");
+    EXPECT_EQ(opened[0], "https://example.org/");
     EXPECT_EQ(opened[1], box.Donate->text());
-    EXPECT_EQ(opened[1], "https://vantoro.example.org/donate");
+    EXPECT_EQ(opened[1], "https://example.org/donate");
     // A relative name: looked for in the working folder, not beside the program.
     EXPECT_EQ(opened[2],
               QUrl::fromLocalFile(QString::fromStdString(path("ReadMe.txt"))).toString());
+}
+
+TEST_F(AboutBoxTest, EveryTextIsWhollyShownInsideThePanel) {
+    for (const QLabel* label : box.Panel1->findChildren<QLabel*>()) {
+        if (label == box.ProgramIcon) continue;
+        const QFontMetrics metrics(label->font());
+        if (!label->wordWrap()) {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+        }
+        EXPECT_LE(label->geometry().right(), box.Panel1->contentsRect().right())
+            << label->text().toStdString();
+    }
+    EXPECT_LE(QFontMetrics(box.E_Mail->font()).horizontalAdvance(box.E_Mail->text()),
+              box.E_Mail->width());
+    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
 }
 
 TEST_F(AboutBoxTest, LinksLightUpUnderThePointerAndReturnToTheirRestingLook) {
