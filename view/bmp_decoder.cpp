@@ -272,8 +272,8 @@ void decodeRunLength(const Bytes& in, const Header& h, Picture& picture) {
         end = static_cast<uint64_t>(h.pixelOffset) + h.imageSize;
     }
 
-    picture.setSize(h.width, h.height);
-    picture.fill(0xFF000000);
+    // What the runs skip stays black.
+    picture.setSizeZeroed(h.width, h.height);
     const bool fourBits = h.compression == kRle4;
     int64_t x = 0;
     int64_t y = 0;  // counted from the bottom row
@@ -318,16 +318,14 @@ void decodeRunLength(const Bytes& in, const Header& h, Picture& picture) {
 }
 
 void decodeStraight32(const Bytes& in, const Header& h, Picture& picture) {
-    picture.setSize(h.width, h.height);
+    // The rows the file lacks are black rather than whatever the memory held before.
+    picture.setSizeZeroed(h.width, h.height);
     const size_t rowBytes = static_cast<size_t>(h.width) * 4;
     const uint64_t available = h.pixelOffset <= in.size() ? in.size() - h.pixelOffset : 0;
     const int rows = static_cast<int>(std::min<uint64_t>(available / rowBytes, uint64_t(h.height)));
     for (int r = 0; r < rows; ++r)
         std::memcpy(pictureRow(picture, h, r), in.at(h.pixelOffset + r * rowBytes), rowBytes);
-    if (rows == h.height) return;
-    // The rows the file lacks are black rather than whatever the memory held before.
-    for (int r = rows; r < h.height; ++r) std::memset(pictureRow(picture, h, r), 0, rowBytes);
-    throw EReadError();
+    if (rows < h.height) throw EReadError();
 }
 
 }  // namespace

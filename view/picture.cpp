@@ -45,31 +45,45 @@ size_t photoMemoryLimit() {
 }
 
 void Picture::setSize(int width, int height) {
+    resize(width, height, false);
+}
+
+void Picture::setSizeZeroed(int width, int height) {
+    resize(width, height, true);
+}
+
+void Picture::resize(int width, int height, bool zeroed) {
     if (width <= 0 || height <= 0) {
         clear();
         return;
     }
     const size_t bytes = rasterBytes(width, height);
-    if (pixels_ && bytes != 0 && bytes == static_cast<size_t>(width_) * height_ * 4) {
-        // Same byte count: the raster is reused, only its shape changes.
+    const bool mapped = bytes >= kMappedFrom;
+    // Same byte count: the raster is reused, only its shape changes. A zeroed raster that is
+    // mapped is made anew instead, which costs less than clearing it.
+    if (pixels_ && bytes != 0 && bytes == static_cast<size_t>(width_) * height_ * 4 &&
+        !(zeroed && mapped)) {
         width_ = width;
         height_ = height;
+        if (zeroed) std::memset(pixels_.get(), 0, bytes);
         return;
     }
     // The old raster goes first, so that two large photos in a row never need both at once.
     clear();
     if (bytes == 0 || bytes > photoMemoryLimit())
         throw EOutOfResources("Can't allocate the DIB handle");
-    if (bytes >= kMappedFrom) {
-        void* mapped =
+    if (mapped) {
+        // A fresh mapping reads as zeros, and its pages take memory only once written.
+        void* raster =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) throw EOutOfResources("Can't allocate the DIB handle");
-        ::madvise(mapped, bytes, MADV_HUGEPAGE);  // only advice: without it the raster still works
+        if (raster == MAP_FAILED) throw EOutOfResources("Can't allocate the DIB handle");
+        ::madvise(raster, bytes, MADV_HUGEPAGE);  // only advice: without it the raster still works
         pixels_ =
-            std::unique_ptr<uint8_t[], Release>(static_cast<uint8_t*>(mapped), Release{bytes});
+            std::unique_ptr<uint8_t[], Release>(static_cast<uint8_t*>(raster), Release{bytes});
     } else {
         pixels_ = std::unique_ptr<uint8_t[], Release>(new (std::nothrow) uint8_t[bytes], Release{});
         if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
+        if (zeroed) std::memset(pixels_.get(), 0, bytes);
     }
     width_ = width;
     height_ = height;
@@ -77,15 +91,16 @@ void Picture::setSize(int width, int height) {
 
 void Picture::fill(uint32_t argb) {
     if (empty()) return;
-    const size_t count = static_cast<size_t>(width_) * height_;
-    uint8_t* p = pixels_.get();
     const uint8_t pixel[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
                               static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
     if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3]) {
-        std::memset(p, pixel[0], count * 4);
+        std::memset(pixels_.get(), pixel[0], bytesPerLine() * static_cast<size_t>(height_));
         return;
     }
-    for (size_t i = 0; i < count; ++i, p += 4) std::memcpy(p, pixel, 4);
+    // One row pixel by pixel, the others copied from it: copying whole rows runs at memory speed.
+    uint8_t* first = scanLine(0);
+    for (int x = 0; x < width_; ++x) std::memcpy(first + 4 * static_cast<size_t>(x), pixel, 4);
+    for (int y = 1; y < height_; ++y) std::memcpy(scanLine(y), first, bytesPerLine());
 }
 
 void Picture::clear() {

@@ -26,11 +26,17 @@ class Picture {
     // overflow checks; a raster that cannot be made throws EOutOfResources "Can't allocate the DIB
     // handle" and leaves the picture empty.
     void setSize(int width, int height);
+    // Like setSize, with every byte 0 (black, fourth byte 0). Large rasters come zeroed from the
+    // system, and the pages a decoder never writes then take no memory: a small damaged file that
+    // claims a huge picture costs next to nothing.
+    void setSizeZeroed(int width, int height);
     // Fills every pixel with one colour given as 0xAARRGGBB.
     void fill(uint32_t argb);
     void clear();
 
   private:
+    void resize(int width, int height, bool zeroed);
+
     // Releases a raster the way it was made: large ones are anonymous mappings (see setSize).
     struct Release {
         size_t mappedBytes;  // 0 for a raster made with new[]

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ using test::Bytes;
 using test::makeBmp;
 
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kSkipped = 0;  // what run-length data pass over: black, the fourth byte 0
 
 uint32_t opaque(uint32_t rgb) {
     return 0xFF000000 | rgb;
@@ -145,9 +148,9 @@ std::vector<DecodeCase> decodeCases() {
                          makeBmp(s),
                          4,
                          3,
-                         {kBlack, kBlack, opaque(c1), kBlack,              //
+                         {kSkipped, kSkipped, opaque(c1), kSkipped,        //
                           opaque(c2), opaque(c3), opaque(c2), opaque(c3),  //
-                          opaque(c1), opaque(c1), opaque(c1), kBlack}});
+                          opaque(c1), opaque(c1), opaque(c1), kSkipped}});
     }
     {
         BmpSpec s{.width = 5, .height = 2, .bits = 4, .compression = 2};
@@ -163,8 +166,8 @@ std::vector<DecodeCase> decodeCases() {
                          makeBmp(s),
                          5,
                          2,
-                         {kBlack, opaque(0x666666), opaque(0x777777), kBlack, kBlack,  //
-                          kBlack, kBlack, kBlack, kBlack, kBlack}});
+                         {kSkipped, opaque(0x666666), opaque(0x777777), kSkipped, kSkipped,  //
+                          kSkipped, kSkipped, kSkipped, kSkipped, kSkipped}});
     }
     return cases;
 }
@@ -319,6 +322,41 @@ TEST(BmpDecoder, PictureTooLargeForMemoryLeavesItEmpty) {
             EXPECT_STREQ(e.what(), "Can't allocate the DIB handle");
         }
         EXPECT_TRUE(picture.empty());
+    }
+}
+
+// The memory the process holds now (not its peak), from the kernel's count of resident pages.
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(BmpDecoder, SmallDamagedFileClaimingAHugePictureTakesLittleMemory) {
+    // 8000 x 8000 is a raster of 256 MB; each file holds a few bytes of it
+    const Bytes runLength = makeBmp({.width = 8000,
+                                     .height = 8000,
+                                     .bits = 8,
+                                     .compression = 1,
+                                     .palette = {0xFFFFFF},
+                                     .colorsUsed = 1,
+                                     .pixels = {2, 0, 0, 1}});
+    const Bytes straight =
+        makeBmp({.width = 8000, .height = 8000, .bits = 32, .pixels = Bytes(32000, 0xFF)});
+    for (const Bytes* file : {&runLength, &straight}) {
+        Picture picture;
+        const size_t before = residentBytes();
+        try {
+            decode(*file, picture);
+        } catch (const EReadError&) {  // the straight copy's data end early
+        }
+        const size_t after = residentBytes();
+        ASSERT_EQ(picture.width(), 8000);
+        // the written bottom row is white, the rest black
+        EXPECT_EQ(test::argbAt(picture, 1, 7999) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(test::argbAt(picture, 1, 0), 0u);
+        EXPECT_LT(after, before + (size_t{32} << 20));
     }
 }
 
