@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <ostream>
 
 #include "app/form1.h"
 #include "app/list_box.h"
@@ -34,6 +35,10 @@ struct DelayCase {
     const char* shown;        // the delay box after start-up
     const char* storedAfter;  // the stored text after start-up (nullptr: still no key)
 };
+
+void PrintTo(const DelayCase& c, std::ostream* out) {
+    *out << "stored " << (c.stored != nullptr ? "\"" + std::string(c.stored) + "\"" : "nothing");
+}
 
 class DelayAtStartUp : public WindowTest, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -67,6 +72,10 @@ struct OptionCase {
     bool ticked;
     const char* storedAfter;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << "stored \"" << c.stored << "\"";
+}
 
 class OptionsAtStartUp : public WindowTest, public ::testing::WithParamInterface<OptionCase> {};
 
@@ -159,6 +168,10 @@ struct MissingListCase {
     const char* missing;
     int unviewedAfter;
 };
+
+void PrintTo(const MissingListCase& c, std::ostream* out) {
+    *out << c.missing << " missing";
+}
 
 class MissingListFile : public WindowTest, public ::testing::WithParamInterface<MissingListCase> {};
 
