@@ -104,22 +104,29 @@ QColor defaultButtonFace(char* program) {
     return QApplication::palette().color(QPalette::Button);
 }
 
-bool writePpm(const QImage& image, const std::string& path) {
+bool writePpm(const Picture& image, const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     std::fprintf(out, "P6\n%d %d\n255\n", image.width(), image.height());
     std::string row(static_cast<size_t>(image.width()) * 3, '\0');
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            row[3 * x] = static_cast<char>(qRed(in[x]));
-            row[3 * x + 1] = static_cast<char>(qGreen(in[x]));
-            row[3 * x + 2] = static_cast<char>(qBlue(in[x]));
+        const uint8_t* in = image.scanLine(y);  // blue, green, red, fourth byte
+        char* rgb = row.data();
+        for (int x = 0; x < image.width(); ++x, in += 4, rgb += 3) {
+            rgb[0] = static_cast<char>(in[2]);
+            rgb[1] = static_cast<char>(in[1]);
+            rgb[2] = static_cast<char>(in[0]);
         }
         std::fwrite(row.data(), 1, row.size(), out);
     }
     const bool ok = !std::ferror(out);
     return std::fclose(out) == 0 && ok;
+}
+
+bool writePng(const Picture& image, const std::string& path) {
+    const QImage wrapped(image.bits(), image.width(), image.height(),
+                         static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
+    return wrapped.save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace
@@ -136,15 +143,16 @@ int main(int argc, char** argv) {
     }
 
     const QColor colour = options.background ? *options.background : defaultButtonFace(argv[0]);
-    const QImage view = drawView(picture, options.width, options.height, options.filter, colour);
-    picture.clear();  // the photo's raster is done with before the output is encoded
-    if (view.isNull()) {
-        std::fprintf(stderr, "photo-fit: no memory for a %d x %d image\n", options.width,
-                     options.height);
+    Picture view;
+    try {
+        view.setSize(options.width, options.height);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "photo-fit: %s\n", error.what());
         return 1;
     }
-    const bool written = options.ppm ? writePpm(view, options.out)
-                                     : view.save(QString::fromStdString(options.out), "PNG");
+    drawView(picture, options.filter, colour, view);
+    picture.clear();  // the photo's raster is done with before the output is encoded
+    const bool written = options.ppm ? writePpm(view, options.out) : writePng(view, options.out);
     if (!written) {
         std::fprintf(stderr, "photo-fit: cannot write %s\n", options.out.c_str());
         return 1;

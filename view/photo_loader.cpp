@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "platform/errors.h"
 #include "view/decoders.h"
+#include "view/photo_memory.h"
 
 namespace vantoro {
 
@@ -85,14 +84,14 @@ class FileBytes {
   private:
     void reserve(size_t capacity) {
         if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
-        std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+        PhotoMemory grown = allocatePhotoMemory(capacity);
         if (!grown) throw EOutOfResources("Out of memory");
         if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
         bytes_ = std::move(grown);
         capacity_ = capacity;
     }
 
-    std::unique_ptr<uint8_t[]> bytes_;
+    PhotoMemory bytes_;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };

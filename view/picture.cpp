@@ -1,8 +1,5 @@
 #include "view/picture.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <limits>
 #include <new>
@@ -22,27 +19,7 @@ size_t rasterBytes(int width, int height) {
     return w * h * 4;
 }
 
-// From this size on a raster is mapped on its own with transparent huge pages: a 24-megapixel photo
-// then costs the decoder a few dozen page faults instead of some 24,000, which otherwise take about
-// as long as decoding the JPEG itself.
-constexpr size_t kMappedFrom = size_t{4} << 20;
-
 }  // namespace
-
-void Picture::Release::operator()(uint8_t* pixels) const {
-    if (mappedBytes != 0)
-        ::munmap(pixels, mappedBytes);
-    else
-        delete[] pixels;
-}
-
-size_t photoMemoryLimit() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
-    return static_cast<size_t>(static_cast<unsigned long long>(pages) / 2 *
-                               static_cast<unsigned long long>(pageSize));
-}
 
 void Picture::setSize(int width, int height) {
     resize(width, height, false);
@@ -58,7 +35,7 @@ void Picture::resize(int width, int height, bool zeroed) {
         return;
     }
     const size_t bytes = rasterBytes(width, height);
-    const bool mapped = bytes >= kMappedFrom;
+    const bool mapped = photoMemoryComesZeroed(bytes);
     // Same byte count: the raster is reused, only its shape changes. A zeroed raster that is
     // mapped is made anew instead, which costs less than clearing it.
     if (pixels_ && bytes != 0 && bytes == static_cast<size_t>(width_) * height_ * 4 &&
@@ -72,19 +49,9 @@ void Picture::resize(int width, int height, bool zeroed) {
     clear();
     if (bytes == 0 || bytes > photoMemoryLimit())
         throw EOutOfResources("Can't allocate the DIB handle");
-    if (mapped) {
-        // A fresh mapping reads as zeros, and its pages take memory only once written.
-        void* raster =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raster == MAP_FAILED) throw EOutOfResources("Can't allocate the DIB handle");
-        ::madvise(raster, bytes, MADV_HUGEPAGE);  // only advice: without it the raster still works
-        pixels_ =
-            std::unique_ptr<uint8_t[], Release>(static_cast<uint8_t*>(raster), Release{bytes});
-    } else {
-        pixels_ = std::unique_ptr<uint8_t[], Release>(new (std::nothrow) uint8_t[bytes], Release{});
-        if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
-        if (zeroed) std::memset(pixels_.get(), 0, bytes);
-    }
+    pixels_ = allocatePhotoMemory(bytes);
+    if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
+    if (zeroed && !mapped) std::memset(pixels_.get(), 0, bytes);
     width_ = width;
     height_ = height;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "view/photo_memory.h"
+
 namespace vantoro {
 
 class Picture {
@@ -37,20 +39,9 @@ class Picture {
   private:
     void resize(int width, int height, bool zeroed);
 
-    // Releases a raster the way it was made: large ones are anonymous mappings (see setSize).
-    struct Release {
-        size_t mappedBytes;  // 0 for a raster made with new[]
-        void operator()(uint8_t* pixels) const;
-    };
-
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<uint8_t[], Release> pixels_;
+    PhotoMemory pixels_;
 };
-
-// The most memory one photo may take, for its raster or for its file's bytes: half the physical
-// memory. Linux overcommits, so a larger allocation can succeed and then bring the program down
-// when it is first written; refusing it up front gives an error the user can read instead.
-size_t photoMemoryLimit();
 
 }  // namespace vantoro

@@ -51,18 +51,13 @@ void paintFitted(QPainter& painter, const QRect& area, const FittedPicture& fitt
     painter.drawImage(target.topLeft(), fitted.image);
 }
 
-QImage drawView(const Picture& picture, int viewWidth, int viewHeight, ScalingFilter filter,
-                const QColor& colour) {
-    QImage view(viewWidth, viewHeight, QImage::Format_RGB32);
-    if (view.isNull()) return view;
-    view.fill(colour.rgb());
-    const FitRect rect = rectInView(picture, viewWidth, viewHeight);
-    if (!rect.drawn()) return view;
-    const size_t stride = static_cast<size_t>(view.bytesPerLine());
-    uint8_t* topLeft =
-        view.bits() + static_cast<size_t>(rect.top) * stride + static_cast<size_t>(rect.left) * 4;
-    scaleOpaque(picture, filter, topLeft, rect.width, rect.height, stride);
-    return view;
+void drawView(const Picture& picture, ScalingFilter filter, const QColor& colour, Picture& view) {
+    if (view.empty()) return;
+    view.fill(0xFF000000u | colour.rgb());
+    const FitRect rect = rectInView(picture, view.width(), view.height());
+    if (!rect.drawn()) return;
+    uint8_t* topLeft = view.scanLine(rect.top) + static_cast<size_t>(rect.left) * 4;
+    scaleOpaque(picture, filter, topLeft, rect.width, rect.height, view.bytesPerLine());
 }
 
 }  // namespace vantoro

@@ -29,9 +29,8 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
 void paintFitted(QPainter& painter, const QRect& area, const FittedPicture& fitted,
                  const QColor& colour);
 
-// The whole view as one image: the fitted picture scaled straight into its place, the rest
-// filled with colour.
-QImage drawView(const Picture& picture, int viewWidth, int viewHeight, ScalingFilter filter,
-                const QColor& colour);
+// The whole view, as large as `view` is already, drawn into it: the fitted picture scaled straight
+// into its place, the rest filled with colour, every pixel opaque.
+void drawView(const Picture& picture, ScalingFilter filter, const QColor& colour, Picture& view);
 
 }  // namespace vantoro

@@ -75,6 +75,18 @@ TEST(PhotoLoader, BitmapIsKnownByItsFirstBytesWhateverItsName) {
     }
 }
 
+TEST(PhotoLoader, LargeFileIsReadWhole) {
+    // some megabytes: the file's bytes take the path of large blocks
+    TempFolder folder;
+    const auto rgb = [](int x, int y) { return static_cast<uint32_t>(x * 7 + y * 13) & 0xFFFFFF; };
+    Picture picture;
+    loadPhotoByPath(folder.write("large.bmp", test::bmp24(1400, 1200, rgb)), picture);
+    ASSERT_EQ(picture.width(), 1400);
+    ASSERT_EQ(picture.height(), 1200);
+    for (auto [x, y] : {std::pair{0, 0}, {1399, 0}, {0, 1199}, {1399, 1199}, {700, 600}})
+        EXPECT_EQ(test::argbAt(picture, x, y), 0xFF000000 | rgb(x, y)) << x << "," << y;
+}
+
 TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
     TempFolder folder;
     const std::string missing = folder.path("missing.jpg");

@@ -1,0 +1,46 @@
+#include "view/photo_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <limits>
+#include <new>
+
+namespace vantoro {
+
+namespace {
+
+constexpr size_t kMappedFrom = size_t{4} << 20;
+
+}  // namespace
+
+void PhotoMemoryRelease::operator()(uint8_t* block) const {
+    if (mappedBytes != 0)
+        ::munmap(block, mappedBytes);
+    else
+        delete[] block;
+}
+
+bool photoMemoryComesZeroed(size_t bytes) {
+    return bytes >= kMappedFrom;
+}
+
+PhotoMemory allocatePhotoMemory(size_t bytes) {
+    if (bytes < kMappedFrom)
+        return PhotoMemory(new (std::nothrow) uint8_t[bytes], PhotoMemoryRelease{0});
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return PhotoMemory(nullptr, PhotoMemoryRelease{0});
+    ::madvise(block, bytes, MADV_HUGEPAGE);  // only advice: without it the block still works
+    return PhotoMemory(static_cast<uint8_t*>(block), PhotoMemoryRelease{bytes});
+}
+
+size_t photoMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
+    return static_cast<size_t>(static_cast<unsigned long long>(pages) / 2 *
+                               static_cast<unsigned long long>(pageSize));
+}
+
+}  // namespace vantoro

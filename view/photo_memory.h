@@ -1,0 +1,32 @@
+#pragma once
+// Memory for photo-sized blocks: a picture's raster, a photo file's bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vantoro {
+
+// Releases a block the way allocatePhotoMemory made it.
+struct PhotoMemoryRelease {
+    size_t mappedBytes;  // 0 for a block made with new[]
+    void operator()(uint8_t* block) const;
+};
+
+using PhotoMemory = std::unique_ptr<uint8_t[], PhotoMemoryRelease>;
+
+// A block of bytes, or nullptr when the system cannot give it. Blocks of some megabytes and more
+// are anonymous mappings with transparent huge pages: they read as zeros, take memory only where
+// written, and cost a 24-megapixel raster a few dozen page faults instead of some 24,000, which
+// otherwise take about as long as decoding the photo. Smaller blocks are not cleared.
+PhotoMemory allocatePhotoMemory(size_t bytes);
+
+// Whether allocatePhotoMemory gives a block of this size zeroed.
+bool photoMemoryComesZeroed(size_t bytes);
+
+// The most memory one photo may take, for its raster or for its file's bytes: half the physical
+// memory. Linux overcommits, so a larger allocation can succeed and then bring the program down
+// when it is first written; refusing it up front gives an error the user can read instead.
+size_t photoMemoryLimit();
+
+}  // namespace vantoro
