@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,25 @@ TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
         hover(QPoint(10, 15));
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     }
+}
+
+TEST_F(WindowTest, TheWindowHasItsCaptionIconColoursAndSize) {
+    auto form = startWindow();
+    EXPECT_EQ(form->windowTitle().toStdString(), "Vantoro v1.0 (beta)");
+    EXPECT_EQ(form->windowIcon().availableSizes().size(), 8);
+    for (int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
+        EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(size, size))) << size;
+    }
+    EXPECT_EQ(form->size(), QSize(807, 402));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QImage shot = form->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(300, 20), QApplication::palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(shot.pixelColor(241, 42), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(form->MyStart->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_TRUE(form->MyStart->font().bold());
+    EXPECT_EQ(form->MyStart->font().pixelSize(), 19);
 }
 
 TEST_F(WindowTest, EveryCaptionFitsItsControl) {
