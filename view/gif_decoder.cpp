@@ -102,7 +102,8 @@ void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
     }
     Picture fresh;
     sizeFreshRaster(fresh, picture, screenWidth, screenHeight);
-    fresh.fill(0xFF000000);
+    // Black; the fourth byte plays no part, and all-zero bytes fill a large screen at memset speed.
+    fresh.fill(0);
 
     // Only the part of the image inside the screen is drawn.
     const int firstX = std::clamp(frame.Left, 0, screenWidth);

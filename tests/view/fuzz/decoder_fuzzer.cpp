@@ -1,0 +1,96 @@
+// libFuzzer entry for one way into the photo view's loading, chosen at build time by
+// VANTORO_FUZZ_ENTRY: "load" (the whole load by path: size check, "BM" sniffing and the dispatch by
+// extension), or one decoder alone.
+//
+// Every outcome is allowed except a crash, a hang, a sanitizer report or an exception that is not
+// one of the program's own errors.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/errors.h"
+#include "view/decoders.h"
+#include "view/photo_loader.h"
+#include "view/picture.h"
+
+namespace {
+
+using namespace vantoro;
+
+#if defined(VANTORO_FUZZ_LOAD)
+// The loader reads a file; the input becomes one, named with an extension picked by its first byte
+// so that every decoder and the unknown-extension path are reached.
+class ScratchFolder {
+  public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("vantoro-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(std::string_view extension) const {
+        std::string name = (path_ / "photo").string();
+        if (!extension.empty()) name += "." + std::string(extension);
+        return name;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+void run(const uint8_t* data, size_t size, Picture& picture) {
+    static constexpr std::string_view kExtensions[] = {"jpg", "JPEG", "png", "gif", "tiff", "tif",
+                                                       "bmp", "txt",  "",    "Jpg", "PnG",  "GIF"};
+    std::string_view extension = kExtensions[0];
+    if (size > 0) {
+        extension = kExtensions[data[0] % std::size(kExtensions)];
+        ++data;
+        --size;
+    }
+    static const ScratchFolder folder;
+    const std::string path = folder.file(extension);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    loadPhotoByPath(path, picture);
+}
+#else
+void run(const uint8_t* data, size_t size, Picture& picture) {
+    VANTORO_FUZZ_DECODER(data, size, picture);
+}
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A picture that already holds a photo, as in the view, so that failures that must leave it
+    // as it was run against a real raster.
+    static Picture picture;
+    if (picture.empty()) {
+        picture.setSize(7, 5);
+        picture.fill(0xFF808080);
+    }
+    try {
+        run(data, size, picture);
+    } catch (const Error&) {
+        // The program's own errors are what a bad file should give.
+    }
+    // Read the ends of every row: a raster smaller than its size claims shows up here under ASan.
+    static volatile uint8_t sink;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint8_t* row = picture.scanLine(y);
+        sink = static_cast<uint8_t>(sink + (row[0] ^ row[picture.bytesPerLine() - 1]));
+    }
+    return 0;
+}
