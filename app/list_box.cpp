@@ -129,6 +129,7 @@ int ListBox::selectedIndex() const {
 }
 
 void ListBox::selectIndex(int index) {
+    model_->announceAppended();
     programSelects_ = true;
     if (index < 0 || index >= count()) {
         selectionModel()->clearCurrentIndex();

@@ -1,5 +1,7 @@
 #include "app/list_box_model.h"
 
+#include <QTimer>
+
 #include "platform/errors.h"
 
 namespace vantoro {
@@ -16,6 +18,7 @@ void ListBoxModel::fill(const std::vector<std::string>& entries) {
         starts_.push_back(text_.size());
         text_ += entry;
     }
+    announced_ = count();
     endResetModel();
 }
 
@@ -23,14 +26,24 @@ void ListBoxModel::clear() {
     beginResetModel();
     text_ = std::string();
     starts_ = std::vector<size_t>();
+    announced_ = 0;
     endResetModel();
 }
 
 void ListBoxModel::append(std::string_view entry) {
-    const int row = count();
-    beginInsertRows(QModelIndex(), row, row);
     starts_.push_back(text_.size());
     text_ += entry;
+    if (!announcementDue_) {
+        announcementDue_ = true;
+        QTimer::singleShot(kAnnounceAfterMs, this, &ListBoxModel::announceAppended);
+    }
+}
+
+void ListBoxModel::announceAppended() {
+    announcementDue_ = false;
+    if (announced_ >= count()) return;
+    beginInsertRows(QModelIndex(), announced_, count() - 1);
+    announced_ = count();
     endInsertRows();
 }
 
@@ -52,11 +65,11 @@ std::vector<std::string> ListBoxModel::entries() const {
 }
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : announced_;
 }
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) return {};
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= announced_) return {};
     // Paths are bytes as the file system gave them; they become text only here, for display.
     const std::string_view bytes = at(static_cast<size_t>(index.row()));
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

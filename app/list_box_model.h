@@ -3,6 +3,11 @@
 // by appended entries. Never a live view of a photo list, so the box still holds a removed path
 // after its list dropped it. The copy is kept as one block of text with the start of each entry, so
 // filling a box with 100,000 entries is one copy of their bytes rather than 100,000 allocations.
+//
+// Appended entries (a folder scan appends one per photo, pumping events in between) are announced to
+// the views in batches: every announcement makes a list view lay out all its rows again, which would
+// make a scan's cost grow with the square of the photos found. The box's own accessors see every
+// entry at once; the views see new rows at the next batch, a fraction of a second later.
 
 #include <QAbstractListModel>
 #include <string>
@@ -21,6 +26,8 @@ class ListBoxModel : public QAbstractListModel {
     void append(std::string_view entry);
 
     int count() const { return static_cast<int>(starts_.size()); }
+    // Announces the appended entries not yet announced to the views.
+    void announceAppended();
     // Throws EStringListError for an index outside 0..count-1.
     std::string_view entry(int index) const;
     std::vector<std::string> entries() const;
@@ -31,8 +38,12 @@ class ListBoxModel : public QAbstractListModel {
   private:
     std::string_view at(size_t row) const;
 
+    static constexpr int kAnnounceAfterMs = 100;
+
     std::string text_;            // every entry's bytes, one after another
     std::vector<size_t> starts_;  // where each entry begins in text_
+    int announced_ = 0;           // the rows the views know of
+    bool announcementDue_ = false;
 };
 
 }  // namespace vantoro

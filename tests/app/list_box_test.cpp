@@ -37,6 +37,20 @@ TEST(ListBox, HoldsItsOwnCopyAndReportsTheListErrorOutsideIt) {
     EXPECT_EQ(box.count(), 0);
 }
 
+TEST(ListBox, AppendedEntriesReachTheViewSoonAfter) {
+    ListBox box;
+    box.fillFrom({"/a.jpg"});
+    box.appendEntry("1\t/b.jpg");
+    box.appendEntry("2\t/c.jpg");
+    EXPECT_EQ(box.count(), 3);
+    QTRY_COMPARE(box.model()->rowCount(), 3);
+    EXPECT_EQ(box.model()->index(2, 0).data().toString(), QString("2\t/c.jpg"));
+    box.selectIndex(2);
+    box.appendEntry("3\t/d.jpg");
+    box.selectIndex(3);  // an entry the view has not been told of yet
+    EXPECT_EQ(box.selectedIndex(), 3);
+}
+
 TEST(ListBox, OnlyTheUsersSelectionIsReported) {
     ListBox box;
     box.resize(200, 100);
