@@ -9,6 +9,7 @@
 // clang-format off
 #include <cstdio>  // first: jpeglib.h uses size_t and FILE without including their headers
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include "platform/errors.h"
@@ -21,6 +22,11 @@ namespace {
 // quantiser choosing them.
 constexpr int kGreyLevels = 236;
 
+// A progressive or multi-scan file makes the library go over the whole image once per scan, so a
+// small file that repeats a tiny scan many thousand times keeps it busy for hours. Real files have
+// a few dozen scans at most; the library's own fuzzing stops at 500.
+constexpr int kMostScans = 500;
+
 struct ErrorManager {
     jpeg_error_mgr library;  // first, so the library's pointer to it is a pointer to the whole
     jmp_buf jump;
@@ -28,6 +34,11 @@ struct ErrorManager {
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void limitScans(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number > kMostScans) ERREXIT(cinfo, JERR_EOI_EXPECTED);
 }
 
 // Warnings (damaged data the library can pass over, premature end of the data) are not errors.
@@ -75,6 +86,8 @@ struct Outcome {
 void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& outcome) {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = limitScans;
     cinfo.err = jpeg_std_error(&errors.library);
     errors.library.error_exit = jumpOut;
     errors.library.emit_message = ignoreMessage;
@@ -84,6 +97,7 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
         return;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
 

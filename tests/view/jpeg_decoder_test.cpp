@@ -112,6 +112,17 @@ void expectPreviousPhoto(const Picture& picture) {
     }
 }
 
+void expectAllWhite(const Picture& picture, int width, int height) {
+    ASSERT_EQ(picture.width(), width);
+    ASSERT_EQ(picture.height(), height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour c = pixelAt(picture, x, y);
+            ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << x << "," << y;
+        }
+    }
+}
+
 TEST(JpegDecoder, ColourPhotoDecodesCloseToItsSource) {
     // Odd sizes exercise the partial blocks at the right and bottom edges.
     for (bool progressive : {false, true}) {
@@ -234,16 +245,28 @@ TEST(JpegDecoder, DamagedImageDataAfterAGoodHeaderGivesAWhitePictureAndTheError)
     } catch (const EJPEG& e) {
         EXPECT_EQ(e.code(), JERR_BAD_PROGRESSION);
     }
-    ASSERT_EQ(picture.width(), 40);
-    ASSERT_EQ(picture.height(), 24);
-    for (int y = 0; y < 24; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            const Colour c = pixelAt(picture, x, y);
-            ASSERT_EQ(c.r, 255);
-            ASSERT_EQ(c.g, 255);
-            ASSERT_EQ(c.b, 255);
-        }
+    expectAllWhite(picture, 40, 24);
+}
+
+TEST(JpegDecoder, EndlesslyRepeatedScansAreRefused) {
+    // Each scan of a progressive file costs a pass over the whole image; a file repeating its last
+    // scan hundreds of times is refused like damaged image data, not decoded for ever.
+    const Bytes photo = colourPhoto(40, 24, true);
+    size_t lastScan = 0;
+    for (int n = 0; startOfScan(photo, n) > 0; ++n) lastScan = startOfScan(photo, n);
+    const Bytes scan(photo.begin() + static_cast<long>(lastScan), photo.end() - 2);
+    Bytes file(photo.begin(), photo.end() - 2);
+    for (int i = 0; i < 600; ++i) file.insert(file.end(), scan.begin(), scan.end());
+    file.insert(file.end(), {0xFF, 0xD9});
+
+    Picture picture;
+    try {
+        decodeJpeg(file.data(), file.size(), picture);
+        FAIL() << "no error";
+    } catch (const EJPEG& e) {
+        EXPECT_EQ(e.code(), JERR_EOI_EXPECTED);
     }
+    expectAllWhite(picture, 40, 24);
 }
 
 TEST(JpegDecoder, TruncatedDataDecodeAsFarAsTheyGo) {
