@@ -13,6 +13,12 @@ shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(load bmp jpeg png gif tiff)
 
+if ! command -v clang++ >/dev/null || ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+    echo "needs clang with libFuzzer: apt-get install clang libclang-rt-14-dev" >&2
+    exit 2
+fi
+command -v convert >/dev/null || { echo "needs ImageMagick: scripts/install-deps.sh --test" >&2; exit 2; }
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTORO_FUZZ=ON -DVANTORO_SANITIZE=ON -DVANTORO_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
