@@ -36,13 +36,9 @@ void PhotoView::setViewColor(ViewColor color) {
 }
 
 void PhotoView::pictureChanged() {
-    dropFit();
-    update();
-}
-
-void PhotoView::dropFit() {
-    fitted_ = FittedPicture{};
+    fitted_ = FittedPicture{};  // its memory is not kept while the view waits for its next paint
     fittedStale_ = true;
+    update();
 }
 
 void PhotoView::paintEvent(QPaintEvent*) {

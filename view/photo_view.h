@@ -40,7 +40,6 @@ class PhotoView : public QWidget {
 
   private:
     void pictureChanged();
-    void dropFit();
 
     ViewColor color_ = ViewColor::ButtonFace;
     Picture picture_;
