@@ -13,7 +13,7 @@
 namespace vantoro {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::Bytes;
 using test::makeBmp;
 
@@ -51,73 +51,73 @@ std::vector<DecodeCase> decodeCases() {
     const uint32_t c0 = 0x112233, c1 = 0xAABBCC, c2 = 0x445566, c3 = 0x778899;
 
     {  // rows of 10 bits padded to 4 bytes, bottom row first
-        BmpSpec s{.width = 10, .height = 2, .bits = 1, .palette = {c0, c1}};
+        BmpLayout s{.width = 10, .height = 2, .bits = 1, .palette = {c0, c1}};
         s.pixels = {0x5F, 0x00, 0, 0, 0xA0, 0xC0, 0, 0};
         cases.push_back(
             {"1 bit", makeBmp(s), 10, 2, opaque({c1, c0, c1, c0, c0, c0, c0, c0, c1, c1,  //
                                                  c0, c1, c0, c1, c1, c1, c1, c1, c0, c0})});
     }
     {  // two colours used: index 5 lies past the palette and draws black
-        BmpSpec s{.width = 3, .height = 1, .bits = 4, .palette = {c0, c1}, .colorsUsed = 2};
+        BmpLayout s{.width = 3, .height = 1, .bits = 4, .palette = {c0, c1}, .colorsUsed = 2};
         s.pixels = {0x01, 0x50, 0, 0};
         cases.push_back(
             {"4 bit, short palette", makeBmp(s), 3, 1, {opaque(c0), opaque(c1), kBlack}});
     }
     {
-        BmpSpec s{.width = 2, .height = -2, .bits = 8, .palette = {c0, c1, c2}, .colorsUsed = 3};
+        BmpLayout s{.width = 2, .height = -2, .bits = 8, .palette = {c0, c1, c2}, .colorsUsed = 3};
         s.pixels = {2, 0, 0, 0, 1, 2, 0, 0};
         cases.push_back({"8 bit, top-down", makeBmp(s), 2, 2, opaque({c2, c0, c1, c2})});
     }
     {  // 5 bits a channel scaled with rounding: 1 -> 8, 31 -> 255
-        BmpSpec s{.width = 3, .height = 1, .bits = 16};
+        BmpLayout s{.width = 3, .height = 1, .bits = 16};
         s.pixels = {0xFF, 0x7F, 0x00, 0x7C, 0x01, 0x00, 0, 0};
         cases.push_back({"16 bit 5-5-5", makeBmp(s), 3, 1, opaque({0xFFFFFF, 0xFF0000, 0x000008})});
     }
     {  // masks after a 40-byte header; a green of 1 in 6 bits is 4
-        BmpSpec s{.width = 2,
-                  .height = 1,
-                  .bits = 16,
-                  .compression = 3,
-                  .masks = {0xF800, 0x07E0, 0x001F}};
+        BmpLayout s{.width = 2,
+                    .height = 1,
+                    .bits = 16,
+                    .compression = 3,
+                    .masks = {0xF800, 0x07E0, 0x001F}};
         s.pixels = {0xE0, 0x07, 0x20, 0x00};
         cases.push_back({"16 bit fields 5-6-5", makeBmp(s), 2, 1, opaque({0x00FF00, 0x000400})});
     }
     {  // masks inside a version 4 header, in an order of their own
-        BmpSpec s{.width = 1,
-                  .height = 1,
-                  .bits = 32,
-                  .compression = 3,
-                  .headerSize = 108,
-                  .masks = {0x0000FF00, 0x00FF0000, 0xFF000000}};
+        BmpLayout s{.width = 1,
+                    .height = 1,
+                    .bits = 32,
+                    .compression = 3,
+                    .headerSize = 108,
+                    .masks = {0x0000FF00, 0x00FF0000, 0xFF000000}};
         s.pixels = {0x00, 0x10, 0x20, 0x30};
         cases.push_back({"32 bit fields", makeBmp(s), 1, 1, {opaque(0x102030)}});
     }
     {
-        BmpSpec s{.width = 1, .height = 2, .bits = 24};
+        BmpLayout s{.width = 1, .height = 2, .bits = 24};
         s.pixels = {0x66, 0x55, 0x44, 0, 0x33, 0x22, 0x11, 0};
         cases.push_back({"24 bit, bottom-up", makeBmp(s), 1, 2, opaque({c0, c2})});
         s.height = -2;
         cases.push_back({"24 bit, top-down", makeBmp(s), 1, 2, opaque({c2, c0})});
     }
     {
-        BmpSpec s{.width = 2, .height = 1, .bits = 24, .headerSize = 12};
+        BmpLayout s{.width = 2, .height = 1, .bits = 24, .headerSize = 12};
         s.pixels = {0x33, 0x22, 0x11, 0x66, 0x55, 0x44, 0, 0};
         cases.push_back({"OS/2 core, 24 bit", makeBmp(s), 2, 1, opaque({c0, c2})});
     }
     {  // a full palette of 3-byte entries
-        BmpSpec s{.width = 2, .height = 1, .bits = 8, .headerSize = 12};
+        BmpLayout s{.width = 2, .height = 1, .bits = 8, .headerSize = 12};
         for (uint32_t i = 0; i < 256; ++i) s.palette.push_back(i * 0x010203);
         s.pixels = {7, 255, 0, 0};
         cases.push_back({"OS/2 core, 8 bit", makeBmp(s), 2, 1,
                          opaque({7 * 0x010203, 255 * 0x010203 & 0xFFFFFF})});
     }
     {  // not single-plane, so not the straight copy: drawn like any bitmap, opaque
-        BmpSpec s{.width = 1, .height = 1, .bits = 32, .planes = 2};
+        BmpLayout s{.width = 1, .height = 1, .bits = 32, .planes = 2};
         s.pixels = {0x33, 0x22, 0x11, 0x44};
         cases.push_back({"32 bit, two planes", makeBmp(s), 1, 1, {opaque(c0)}});
     }
     {  // the straight copy keeps the fourth byte as the file has it
-        BmpSpec s{.width = 2, .height = 2, .bits = 32};
+        BmpLayout s{.width = 2, .height = 2, .bits = 32};
         s.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
         cases.push_back({"32 bit straight, bottom-up",
                          makeBmp(s),
@@ -134,12 +134,12 @@ std::vector<DecodeCase> decodeCases() {
     }
     {  // runs, an absolute run with its pad byte, a run cut at the right edge, end of line,
        // delta and end of bitmap; skipped pixels stay black
-        BmpSpec s{.width = 4,
-                  .height = 3,
-                  .bits = 8,
-                  .compression = 1,
-                  .palette = {c0, c1, c2, c3},
-                  .colorsUsed = 4};
+        BmpLayout s{.width = 4,
+                    .height = 3,
+                    .bits = 8,
+                    .compression = 1,
+                    .palette = {c0, c1, c2, c3},
+                    .colorsUsed = 4};
         s.pixels = {3, 1, 0, 0,                    // bottom row: 3 x c1, end of line
                     0, 3, 2, 3, 2, 0, 5, 3, 0, 0,  // c2 c3 c2, then 5 x c3 cut to 1
                     0, 2, 2, 0, 1, 1, 0, 1};       // top row: delta 2 right, c1, end
@@ -153,7 +153,7 @@ std::vector<DecodeCase> decodeCases() {
                           opaque(c1), opaque(c1), opaque(c1), kSkipped}});
     }
     {
-        BmpSpec s{.width = 5, .height = 2, .bits = 4, .compression = 2};
+        BmpLayout s{.width = 5, .height = 2, .bits = 4, .compression = 2};
         for (uint32_t i = 0; i < 16; ++i) s.palette.push_back(i * 0x111111);
         // bottom: a run alternating two nibbles; top: 5 nibbles absolute, padded to 4 bytes
         s.pixels = {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1};

@@ -30,7 +30,7 @@ inline void put32(Bytes& out, uint32_t v) {
 
 // A bitmap file as its headers describe it. The pixel data are given as stored, rows padded by
 // the caller; the builder writes the headers, masks and palette in front of them.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;  // negative: top row first
     uint16_t bits = 24;
@@ -44,49 +44,49 @@ struct BmpSpec {
     Bytes pixels{};
 };
 
-inline Bytes makeBmp(const BmpSpec& spec) {
-    const bool core = spec.headerSize == 12;
-    const bool masksInHeader = spec.headerSize >= 52;
-    const uint32_t maskBytes = masksInHeader ? 0 : static_cast<uint32_t>(spec.masks.size()) * 4;
-    const uint32_t paletteBytes = static_cast<uint32_t>(spec.palette.size()) * (core ? 3 : 4);
-    const uint32_t pixelOffset = 14 + spec.headerSize + maskBytes + paletteBytes;
+inline Bytes makeBmp(const BmpLayout& layout) {
+    const bool core = layout.headerSize == 12;
+    const bool masksInHeader = layout.headerSize >= 52;
+    const uint32_t maskBytes = masksInHeader ? 0 : static_cast<uint32_t>(layout.masks.size()) * 4;
+    const uint32_t paletteBytes = static_cast<uint32_t>(layout.palette.size()) * (core ? 3 : 4);
+    const uint32_t pixelOffset = 14 + layout.headerSize + maskBytes + paletteBytes;
 
     Bytes out = {'B', 'M'};
-    put32(out, pixelOffset + static_cast<uint32_t>(spec.pixels.size()));
+    put32(out, pixelOffset + static_cast<uint32_t>(layout.pixels.size()));
     put32(out, 0);
     put32(out, pixelOffset);
-    put32(out, spec.headerSize);
+    put32(out, layout.headerSize);
     if (core) {
-        put16(out, static_cast<uint32_t>(spec.width));
-        put16(out, static_cast<uint32_t>(spec.height));
-        put16(out, spec.planes);
-        put16(out, spec.bits);
+        put16(out, static_cast<uint32_t>(layout.width));
+        put16(out, static_cast<uint32_t>(layout.height));
+        put16(out, layout.planes);
+        put16(out, layout.bits);
     } else {
-        put32(out, static_cast<uint32_t>(spec.width));
-        put32(out, static_cast<uint32_t>(spec.height));
-        put16(out, spec.planes);
-        put16(out, spec.bits);
-        put32(out, spec.compression);
-        put32(out, spec.imageSize);
+        put32(out, static_cast<uint32_t>(layout.width));
+        put32(out, static_cast<uint32_t>(layout.height));
+        put16(out, layout.planes);
+        put16(out, layout.bits);
+        put32(out, layout.compression);
+        put32(out, layout.imageSize);
         put32(out, 2835);
         put32(out, 2835);
-        put32(out, spec.colorsUsed);
+        put32(out, layout.colorsUsed);
         put32(out, 0);
         // The rest of a larger header: the masks first, then zeros.
-        const size_t headerEnd = 14 + spec.headerSize;
+        const size_t headerEnd = 14 + layout.headerSize;
         if (masksInHeader)
-            for (uint32_t mask : spec.masks) put32(out, mask);
+            for (uint32_t mask : layout.masks) put32(out, mask);
         out.resize(headerEnd, 0);
     }
     if (!masksInHeader)
-        for (uint32_t mask : spec.masks) put32(out, mask);
-    for (uint32_t colour : spec.palette) {
+        for (uint32_t mask : layout.masks) put32(out, mask);
+    for (uint32_t colour : layout.palette) {
         out.push_back(static_cast<uint8_t>(colour));
         out.push_back(static_cast<uint8_t>(colour >> 8));
         out.push_back(static_cast<uint8_t>(colour >> 16));
         if (!core) out.push_back(0);
     }
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
 
@@ -123,21 +123,21 @@ inline Picture makePicture(int width, int height, const std::function<uint32_t(i
 
 // A 24-bit bottom-up bitmap of the given pixels (0xRRGGBB, top row first).
 inline Bytes bmp24(int width, int height, const std::function<uint32_t(int, int)>& rgb) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
     for (int row = height - 1; row >= 0; --row) {
-        const size_t start = spec.pixels.size();
+        const size_t start = layout.pixels.size();
         for (int x = 0; x < width; ++x) {
             const uint32_t v = rgb(x, row);
-            spec.pixels.push_back(static_cast<uint8_t>(v));
-            spec.pixels.push_back(static_cast<uint8_t>(v >> 8));
-            spec.pixels.push_back(static_cast<uint8_t>(v >> 16));
+            layout.pixels.push_back(static_cast<uint8_t>(v));
+            layout.pixels.push_back(static_cast<uint8_t>(v >> 8));
+            layout.pixels.push_back(static_cast<uint8_t>(v >> 16));
         }
-        spec.pixels.resize(start + stride, 0);
+        layout.pixels.resize(start + stride, 0);
     }
-    return makeBmp(spec);
+    return makeBmp(layout);
 }
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
