@@ -40,12 +40,17 @@ class MemoryReader {
 };
 
 // The PNG, GIF and TIFF decoders can fail half way through the image data, and a rejected file must
-// leave the view's picture as it was, so they decode into a fresh raster and move it into place
-// only at the end. When even that raster cannot be made, the view's picture goes empty, just as
-// when the view's own raster cannot be resized.
-inline void sizeFreshRaster(Picture& fresh, Picture& target, int width, int height) {
+// leave the view's picture as it was, so they decode into a fresh raster and move it into place only
+// at the end. When even that raster cannot be made, the view's picture goes empty, just as when the
+// view's own raster cannot be resized. A zeroed raster starts black.
+inline void sizeFreshRaster(Picture& fresh, Picture& target, int width, int height,
+                            bool zeroed = false) {
     try {
-        fresh.setSize(width, height);
+        if (zeroed) {
+            fresh.setSizeZeroed(width, height);
+        } else {
+            fresh.setSize(width, height);
+        }
     } catch (const EOutOfResources&) {
         target.clear();
         throw;

@@ -101,9 +101,8 @@ void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
         screenHeight = frame.Top + frame.Height;
     }
     Picture fresh;
-    sizeFreshRaster(fresh, picture, screenWidth, screenHeight);
-    // Black; the fourth byte plays no part, and all-zero bytes fill a large screen at memset speed.
-    fresh.fill(0);
+    // Black from the start: a large screen then costs nothing beyond the part the image covers.
+    sizeFreshRaster(fresh, picture, screenWidth, screenHeight, true);
 
     // Only the part of the image inside the screen is drawn.
     const int firstX = std::clamp(frame.Left, 0, screenWidth);
