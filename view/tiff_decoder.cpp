@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
+#include "view/photo_memory.h"
 
 namespace vantoro {
 namespace {
@@ -122,16 +123,21 @@ void readGrey16Tiles(TIFF* tif, Picture& fresh) {
         reject();
     }
     const uint8_t invert = photometric == PHOTOMETRIC_MINISWHITE ? 0xFF : 0;
-    std::vector<uint16_t> tile(static_cast<size_t>(tileBytes) / 2 + 1);
+    // The tile's size comes from the file: it gets no more than a photo may take, and its pages
+    // take memory only where the library writes them.
+    if (static_cast<uint64_t>(tileBytes) > photoMemoryLimit()) reject();
+    const PhotoMemory buffer = allocatePhotoMemory(static_cast<size_t>(tileBytes));
+    if (!buffer) reject();
+    const auto* tile = reinterpret_cast<const uint16_t*>(buffer.get());
     const uint32_t width = static_cast<uint32_t>(fresh.width());
     const uint32_t height = static_cast<uint32_t>(fresh.height());
     for (uint32_t top = 0; top < height; top += tileHeight) {
         for (uint32_t left = 0; left < width; left += tileWidth) {
-            if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) reject();
+            if (TIFFReadTile(tif, buffer.get(), left, top, 0, 0) < 0) reject();
             const uint32_t rows = std::min(tileHeight, height - top);
             const uint32_t columns = std::min(tileWidth, width - left);
             for (uint32_t y = 0; y < rows; ++y) {
-                const uint16_t* in = tile.data() + y * static_cast<size_t>(rowBytes) / 2;
+                const uint16_t* in = tile + y * static_cast<size_t>(rowBytes) / 2;
                 uint8_t* out = fresh.scanLine(static_cast<int>(top + y)) + 4 * size_t{left};
                 for (uint32_t x = 0; x < columns; ++x, in += step, out += 4) {
                     const uint8_t v = static_cast<uint8_t>((*in >> 8) ^ invert);
@@ -139,7 +145,7 @@ void readGrey16Tiles(TIFF* tif, Picture& fresh) {
                     out[3] = 0xFF;
                 }
             }
-            // Top+tileHeight may pass the 32-bit range on absurd tile sizes; stop at the edge.
+            // With absurd tile sizes the next position would wrap past the 32-bit range.
             if (left + tileWidth < left) break;
         }
         if (top + tileHeight < top) break;
