@@ -157,21 +157,25 @@ void TForm1::buildControls() {
         hinted->setToolTipDuration(hintHidePauseMs_);
     }
 
-    // The designed tab order; disabled counters are skipped by the focus chain.
-    QWidget* order[] = {AddPhotos,
-                        MyStart,
-                        Zaderjka,
-                        DelStatistik,
-                        Edit1,
-                        Edit2,
-                        List_Unviewed_Photos,
-                        Panel1,
-                        List_Viewed_Photos,
-                        CheckBox1,
-                        Knopka_About,
-                        CheckBox2,
-                        Edit3};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // Disabled counters are skipped by the focus chain.
+    const auto order = tabOrder();
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+std::array<QWidget*, 13> TForm1::tabOrder() const {
+    return {AddPhotos,
+            MyStart,
+            Zaderjka,
+            DelStatistik,
+            Edit1,
+            Edit2,
+            List_Unviewed_Photos,
+            Panel1,
+            List_Viewed_Photos,
+            CheckBox1,
+            Knopka_About,
+            CheckBox2,
+            Edit3};
 }
 
 void TForm1::wireHandlers() {

@@ -10,6 +10,7 @@
 // form1_catalogue.cpp.
 
 #include <QWidget>
+#include <array>
 #include <exception>
 #include <functional>
 #include <string>
@@ -152,6 +153,8 @@ class TForm1 : public QWidget {
     void placePanelAsDesigned();
     void fillWithPanel();
     void focusFirstTabStop();
+    // The designed tab order of the controls that can take the focus.
+    std::array<QWidget*, 13> tabOrder() const;
     void hideControl(QWidget* control);
     void setWindowColor(bool black);
 

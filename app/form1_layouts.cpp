@@ -158,20 +158,7 @@ void TForm1::hideControl(QWidget* control) {
 void TForm1::focusFirstTabStop() {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != this) return;
-    QWidget* const order[] = {AddPhotos,
-                              MyStart,
-                              Zaderjka,
-                              DelStatistik,
-                              Edit1,
-                              Edit2,
-                              List_Unviewed_Photos,
-                              Panel1,
-                              List_Viewed_Photos,
-                              CheckBox1,
-                              Knopka_About,
-                              CheckBox2,
-                              Edit3};
-    for (QWidget* control : order) {
+    for (QWidget* control : tabOrder()) {
         if (control->isVisibleTo(this) && control->isEnabled() &&
             (control->focusPolicy() & Qt::TabFocus)) {
             control->setFocus(Qt::ActiveWindowFocusReason);

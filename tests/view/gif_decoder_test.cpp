@@ -7,20 +7,11 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
+#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Colour {
-    int r, g, b;
-    bool operator==(const Colour&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Colour& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
 constexpr Colour kBlack{0, 0, 0};
 
@@ -105,16 +96,6 @@ Bytes encodeGif(const GifSpec& spec) {
     return out;
 }
 
-std::vector<Colour> pixelsOf(const Picture& picture) {
-    std::vector<Colour> pixels;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint8_t* p = picture.scanLine(y) + 4 * x;
-            pixels.push_back({p[2], p[1], p[0]});
-        }
-    }
-    return pixels;
-}
 
 std::vector<Colour> coloursOf(const std::vector<int>& indices) {
     std::vector<Colour> colours;

@@ -15,15 +15,11 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
+#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Colour {
-    int r, g, b;
-};
 
 // Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`).
 Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
@@ -74,10 +70,6 @@ Bytes colourPhoto(int width, int height, bool progressive = false) {
         progressive);
 }
 
-Colour pixelAt(const Picture& picture, int x, int y) {
-    const uint8_t* p = picture.scanLine(y) + 4 * x;
-    return {p[2], p[1], p[0]};
-}
 
 void expectClose(const Picture& picture, int rows, int tolerance) {
     for (int y = 0; y < rows; ++y) {

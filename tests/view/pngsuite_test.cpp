@@ -15,12 +15,12 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
+#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 Bytes readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -13,21 +13,12 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
+#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-struct Colour {
-    int r, g, b;
-    bool operator==(const Colour&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Colour& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
 class TempFolder {
   public:
@@ -137,16 +128,6 @@ Bytes readAll(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<Colour> pixelsOf(const Picture& picture) {
-    std::vector<Colour> pixels;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint8_t* p = picture.scanLine(y) + 4 * x;
-            pixels.push_back({p[2], p[1], p[0]});
-        }
-    }
-    return pixels;
-}
 
 int red(int x, int y) {
     return (x * 13 + y) % 256;
