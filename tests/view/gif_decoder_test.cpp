@@ -66,14 +66,14 @@ std::vector<int> storedRowOrder(int height, bool interlaced) {
     return order;
 }
 
-Bytes encodeGif(const GifSpec& spec) {
+Bytes encodeGif(const GifSpec& fixture) {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendToBytes, &error);
     EGifSetGifVersion(gif, true);
-    ColorMapObject* global = makeMap(spec.globalColours);
-    EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global);
-    for (const Frame& frame : spec.frames) {
+    ColorMapObject* global = makeMap(fixture.globalColours);
+    EGifPutScreenDesc(gif, fixture.width, fixture.height, 8, 0, global);
+    for (const Frame& frame : fixture.frames) {
         if (frame.transparent != NO_TRANSPARENT_COLOR) {
             GraphicsControlBlock control{};
             control.TransparentColor = frame.transparent;
@@ -114,7 +114,7 @@ Frame fullFrame(int width, int height, std::vector<int> indices) {
 TEST(GifDecoder, FirstImageDrawnOnItsScreen) {
     struct Case {
         const char* name;
-        GifSpec spec;
+        GifSpec fixture;
         std::vector<Colour> expected;
     };
     std::vector<Case> cases;
@@ -165,11 +165,11 @@ TEST(GifDecoder, FirstImageDrawnOnItsScreen) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = encodeGif(c.spec);
+        const Bytes file = encodeGif(c.fixture);
         Picture picture;
         decodeGif(file.data(), file.size(), picture);
-        ASSERT_EQ(picture.width(), c.spec.width);
-        ASSERT_EQ(picture.height(), c.spec.height);
+        ASSERT_EQ(picture.width(), c.fixture.width);
+        ASSERT_EQ(picture.height(), c.fixture.height);
         EXPECT_EQ(pixelsOf(picture), c.expected);
     }
 }
@@ -177,9 +177,9 @@ TEST(GifDecoder, FirstImageDrawnOnItsScreen) {
 TEST(GifDecoder, IndicesBeyondTheColourMapShowBlack) {
     // Written with a 256-colour local map, which is then cut out: the LZW data still carry 8-bit
     // indices, but only the 2-colour global map is left to look them up in.
-    GifSpec spec{4, 1, 2, {fullFrame(4, 1, {0, 1, 2, 255})}};
-    spec.frames[0].localColours = 256;
-    Bytes file = encodeGif(spec);
+    GifSpec fixture{4, 1, 2, {fullFrame(4, 1, {0, 1, 2, 255})}};
+    fixture.frames[0].localColours = 256;
+    Bytes file = encodeGif(fixture);
     const size_t descriptor = 13 + 2 * 3;  // after the screen and its 2-colour map
     ASSERT_EQ(file[descriptor], 0x2C);
     uint8_t& packed = file[descriptor + 9];

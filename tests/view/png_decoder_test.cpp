@@ -33,37 +33,37 @@ void appendToBytes(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-Bytes encodePng(const PngSpec& spec) {
+Bytes encodePng(const PngSpec& fixture) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!fixture.palette.empty()) {
+        png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!fixture.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(),
+                     static_cast<int>(fixture.paletteAlpha.size()), nullptr);
     }
-    if (spec.keyed) png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (fixture.keyed) png_set_tRNS(png, info, nullptr, 0, &fixture.key);
     png_write_info(png, info);
 
     const int channels = png_get_channels(png, info);
-    const size_t perRow = static_cast<size_t>(spec.width) * channels;
-    std::vector<Bytes> rows(spec.height, Bytes(png_get_rowbytes(png, info), 0));
-    for (int y = 0; y < spec.height; ++y) {
+    const size_t perRow = static_cast<size_t>(fixture.width) * channels;
+    std::vector<Bytes> rows(fixture.height, Bytes(png_get_rowbytes(png, info), 0));
+    for (int y = 0; y < fixture.height; ++y) {
         for (size_t i = 0; i < perRow; ++i) {
-            const int v = spec.samples[y * perRow + i];
-            if (spec.bitDepth == 16) {
+            const int v = fixture.samples[y * perRow + i];
+            if (fixture.bitDepth == 16) {
                 rows[y][2 * i] = static_cast<uint8_t>(v >> 8);
                 rows[y][2 * i + 1] = static_cast<uint8_t>(v);
             } else {
                 // Packed depths: the leftmost sample in the high bits.
-                const size_t bit = i * spec.bitDepth;
-                rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - spec.bitDepth - bit % 8));
+                const size_t bit = i * fixture.bitDepth;
+                rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - fixture.bitDepth - bit % 8));
             }
         }
     }
@@ -78,7 +78,7 @@ Bytes encodePng(const PngSpec& spec) {
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngSpec fixture;
     std::vector<Colour> expected;
 };
 
@@ -167,21 +167,21 @@ std::vector<DecodeCase> decodeCases() {
 TEST(PngDecoder, DecodesAsTheViewDrawsIt) {
     for (const DecodeCase& c : decodeCases()) {
         SCOPED_TRACE(c.name);
-        const Bytes file = encodePng(c.spec);
+        const Bytes file = encodePng(c.fixture);
         Picture picture;
         decodePng(file.data(), file.size(), picture);
-        ASSERT_EQ(picture.width(), c.spec.width);
-        ASSERT_EQ(picture.height(), c.spec.height);
+        ASSERT_EQ(picture.width(), c.fixture.width);
+        ASSERT_EQ(picture.height(), c.fixture.height);
         EXPECT_EQ(pixelsOf(picture), c.expected);
     }
 }
 
 TEST(PngDecoder, RejectedFileLeavesThePictureAsItWasAndNamesTheFormat) {
-    PngSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    for (int i = 0; i < 64 * 64 * 3; ++i) spec.samples.push_back(i * 7 % 251);
-    const Bytes good = encodePng(spec);
+    PngSpec fixture;
+    fixture.width = 64;
+    fixture.height = 64;
+    for (int i = 0; i < 64 * 64 * 3; ++i) fixture.samples.push_back(i * 7 % 251);
+    const Bytes good = encodePng(fixture);
     Bytes badCrc = good;
     badCrc[29] ^= 0x01;  // last byte of the header chunk's CRC
     Bytes garbage(200, 0x5A);
