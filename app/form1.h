@@ -148,6 +148,8 @@ class TForm1 : public QWidget {
     void dispatch(void (TForm1::*handler)());
     void wireHandlers();
     void checkBoxClick(QCheckBox* box, const char* key, const PhotoList& list, ListBox* listBox);
+    // SavedTop and SavedLeft from the frame's place, and where the client lies inside the frame.
+    void savePosition();
     // Steps shared by both ways into the full-screen arrangement: border, state, colours, fill.
     void applyFullScreenStyle();
     void placePanelAsDesigned();
@@ -162,6 +164,7 @@ class TForm1 : public QWidget {
     TAboutBox* aboutBox_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* surface_ = nullptr;  // the form's client surface; labels are drawn on it
+    QPoint clientOffset_;         // the client's corner inside the frame when the place was saved
     bool fullScreen_ = false;
     bool sizeableFrame_ = false;
     bool closeRequested_ = false;

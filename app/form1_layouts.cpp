@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "app/form1.h"
@@ -27,8 +28,7 @@ constexpr QRect kPhotoGeometry(5, 5, 317, 317);
 void TForm1::EnterFullScreenLayout() {
     MyStart->setFocus();
     hideControl(MyStart);
-    state.SavedTop = y();
-    state.SavedLeft = x();
+    savePosition();
     for (QWidget* control : std::initializer_list<QWidget*>{
              List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About,
              DelStatistik, AddPhotos, Edit1, Edit2, Edit3, Zaderjka}) {
@@ -46,8 +46,7 @@ void TForm1::My_FotkaDblClick() {
              List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About}) {
         hideControl(control);
     }
-    state.SavedTop = y();
-    state.SavedLeft = x();
+    savePosition();
     applyFullScreenStyle();
     for (QWidget* control : std::initializer_list<QWidget*>{MyStart, DelStatistik, AddPhotos, Edit1,
                                                             Edit2, Edit3, Zaderjka}) {
@@ -56,10 +55,19 @@ void TForm1::My_FotkaDblClick() {
     state.FullViewMode = 1;
 }
 
+void TForm1::savePosition() {
+    state.SavedTop = y();
+    state.SavedLeft = x();
+    clientOffset_ = geometry().topLeft() - frameGeometry().topLeft();
+}
+
 void TForm1::applyFullScreenStyle() {
     const bool visible = isVisible();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Without a window manager nobody acts on the full-screen state, so the window covers the
+    // screen itself first (a geometry set afterwards would end the state).
+    if (QScreen* shown = screen()) setGeometry(shown->geometry());
     // A full-screen window has no frame: the window manager drops it, and brings it back with the
     // normal state, without the window being made anew.
     if (visible) {
@@ -95,8 +103,11 @@ void TForm1::RestoreNormalLayout() {
         setWindowState(Qt::WindowNoState);
     }
     setWindowColor(false);
-    resize(kClientWidth, kClientHeight);
-    move(state.SavedLeft, state.SavedTop);
+    // The frame goes back to the saved place: the client is placed inside it as the frame held it
+    // when the place was saved. Moving the frame itself would rely on the toolkit's idea of the
+    // frame, which a window that was just full screen has lost.
+    setGeometry(QRect(QPoint(state.SavedLeft, state.SavedTop) + clientOffset_,
+                      QSize(kClientWidth, kClientHeight)));
 
     fullScreen_ = false;
     scroller_->setWidgetResizable(false);

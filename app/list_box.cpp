@@ -123,9 +123,10 @@ std::vector<std::string> ListBox::entries() const {
 }
 
 int ListBox::selectedIndex() const {
-    const QModelIndex current = currentIndex();
-    if (!current.isValid() || !selectionModel()->isSelected(current)) return -1;
-    return current.row();
+    // The selection, not the current row: the view moves the current row before it selects on a
+    // click, after it on a key, and makes a row current without selecting it on focus.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void ListBox::selectIndex(int index) {
@@ -301,11 +302,21 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex before = currentIndex();
+    selectionReported_ = false;
     QListView::mousePressEvent(event);
     // A click on the entry that is already selected selects it again, as far as the user can tell.
     const QModelIndex hit = indexAt(event->position().toPoint());
-    if (hit.isValid() && hit == before && currentIndex() == before) emit userSelected();
+    if (!selectionReported_ && hit.isValid() && selectedIndex() == hit.row()) emit userSelected();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    // A single-selection box keeps its entry until another one is picked: a click on the empty
+    // space below the entries, Ctrl+click or Ctrl+Space on the selected entry leave it selected.
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (command == QItemSelectionModel::NoUpdate) return command;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void ListBox::useUnkernedFont() {
@@ -325,9 +336,12 @@ void ListBox::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
 }
 
-void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListView::currentChanged(current, previous);
-    if (!programSelects_ && current.isValid()) emit userSelected();
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    // Reported once the entry is selected, whichever way the user picked it.
+    if (programSelects_ || selected.isEmpty()) return;
+    selectionReported_ = true;
+    emit userSelected();
 }
 
 }  // namespace vantoro

@@ -51,7 +51,7 @@ class ListBox : public QListView {
     void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
 
   signals:
-    // The user selected an entry: mouse click, arrow keys, typing.
+    // The user selected an entry: mouse click, arrow keys, typing; once, after it is selected.
     void userSelected();
     // A key went down while the box had the focus; raised before the box handles the key.
     void keyWentDown();
@@ -60,7 +60,10 @@ class ListBox : public QListView {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
   private:
     qreal exactWidth(const QString& text) const;
@@ -69,6 +72,7 @@ class ListBox : public QListView {
     ListBoxModel* model_;
     int extent_ = 0;
     bool programSelects_ = false;
+    bool selectionReported_ = false;  // a mouse press changed the selection and said so
 };
 
 }  // namespace vantoro

@@ -1,0 +1,67 @@
+#include "tests/desktop/desktop_test.h"
+
+#include <QColor>
+#include <QImage>
+#include <map>
+
+namespace vantoro::desktop {
+
+void DesktopTest::TearDown() {
+    if (!HasFailure()) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    program.keepScreenshot(name);
+}
+
+std::string DesktopTest::photo(const std::string& name, Rgb colour, const fs::path& folder) const {
+    const fs::path target = folder.empty() ? program.work() / "photos" : folder;
+    fs::create_directories(target);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(colour.red, colour.green, colour.blue));
+    const fs::path path = target / name;
+    image.save(QString::fromStdString(path.string()), "PNG");
+    return path.string();
+}
+
+void DesktopTest::settings(const std::vector<std::string>& lines) const {
+    std::string text = "[Nastroyki]\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    program.writeSettings(text);
+}
+
+DesktopTest::Row DesktopTest::row(const QRect& box, int index) const {
+    const QPoint topLeft = program.at({box.left() + 3, box.top() + 2 + index * form::kItemHeight});
+    const QImage shot = session.grab(QRect(topLeft, QSize(box.width() - 24, form::kItemHeight)));
+    std::map<QRgb, int> counts;
+    bool dark = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb value = shot.pixel(x, y);
+            ++counts[value];
+            if (qGray(value) < 96) dark = true;
+        }
+    }
+    QRgb common = 0;
+    int most = 0;
+    for (auto [value, count] : counts) {
+        if (count > most) {
+            most = count;
+            common = value;
+        }
+    }
+    if ((common & 0xFFFFFF) != 0xFFFFFF) return Row::Selected;
+    return dark ? Row::Text : Row::Empty;
+}
+
+bool DesktopTest::holdUntil(unsigned long keysym, const std::function<bool()>& condition,
+                            std::chrono::milliseconds timeout) {
+    session.keyDown(keysym);
+    const bool held = waitUntil(condition, timeout);
+    session.keyUp(keysym);
+    return held;
+}
+
+}  // namespace vantoro::desktop

@@ -1,0 +1,347 @@
+#include "tests/desktop/x_session.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace vantoro::desktop {
+
+namespace {
+
+// Gaps between input events: long enough for the toolkit to see separate events, short enough for
+// a double-click.
+constexpr auto kEventGap = 40ms;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
+
+// Starts a program whose life is bound to ours: it gets SIGTERM when this process dies.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            int keepFd = -1) {
+    const pid_t child = fork();
+    if (child < 0) fail("fork failed");
+    if (child > 0) return child;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keepFd) close(fd);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void stop(pid_t& child) {
+    if (child <= 0) return;
+    kill(child, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            child = -1;
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    child = -1;
+}
+
+unsigned long cardinalProperty(Display* display, Window window, const char* name, bool* found) {
+    *found = false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) != Success) {
+        return 0;
+    }
+    unsigned long value = 0;
+    if (data != nullptr && items == 1 && format == 32) {
+        value = *reinterpret_cast<unsigned long*>(data);
+        *found = true;
+    }
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+std::vector<Window> childrenOf(Display* display, Window window) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        result.assign(children, children + count);
+        if (children != nullptr) XFree(children);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(25ms);
+    }
+}
+
+std::string describe(Rgb colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+XSession::XSession(ServerOptions options) : options_(options) {
+    startServer();
+    if (options_.windowManager) startWindowManager();
+}
+
+XSession::~XSession() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    stop(windowManager_);
+    stop(server_);
+}
+
+void XSession::startServer() {
+    // The server picks a free display itself and writes its number to the pipe.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) fail("pipe failed");
+    const std::string screen =
+        std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+    server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
+                     "-nolisten", "tcp", "-noreset"},
+                    {}, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (number.empty()) fail("Xvfb did not start (is the xvfb package installed?)");
+    displayName_ = ":" + number;
+    display_ = XOpenDisplay(displayName_.c_str());
+    if (display_ == nullptr) fail("cannot open display " + displayName_);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) fail("no XTest extension");
+}
+
+void XSession::startWindowManager() {
+    windowManager_ =
+        spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + displayName_, "HOME=/nonexistent"});
+    // The window manager is ready once it announces itself on the root window.
+    const bool ready = waitUntil([this] {
+        bool found = false;
+        cardinalProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", &found);
+        return found;
+    });
+    if (!ready) fail("openbox did not start (is the openbox package installed?)");
+}
+
+void XSession::sync() const {
+    XSync(display_, False);
+}
+
+std::vector<WindowId> XSession::windowsOf(pid_t pid) const {
+    sync();
+    std::vector<WindowId> found;
+    // Clients are children of the root without a window manager, grandchildren or deeper with one.
+    std::vector<std::pair<Window, int>> pending{{DefaultRootWindow(display_), 0}};
+    while (!pending.empty()) {
+        auto [window, depth] = pending.back();
+        pending.pop_back();
+        for (Window child : childrenOf(display_, window)) {
+            bool hasPid = false;
+            const auto owner = cardinalProperty(display_, child, "_NET_WM_PID", &hasPid);
+            if (hasPid) {
+                if (owner == static_cast<unsigned long>(pid) && viewable(display_, child)) {
+                    found.push_back(child);
+                }
+            } else if (depth < 3) {
+                pending.push_back({child, depth + 1});
+            }
+        }
+    }
+    return found;
+}
+
+std::string XSession::title(WindowId window) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        text.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return text;
+}
+
+std::optional<WindowId> XSession::windowTitled(pid_t pid, const std::string& wanted) const {
+    for (WindowId window : windowsOf(pid)) {
+        if (title(window) == wanted) return window;
+    }
+    return std::nullopt;
+}
+
+QRect XSession::clientRect(WindowId window) const {
+    sync();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+QRect XSession::frameRect(WindowId window) const {
+    sync();
+    // The ancestor just below the root is the frame (or the window itself).
+    Window outer = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, outer, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        outer = parent;
+    }
+    return clientRect(outer);
+}
+
+void XSession::moveTo(QPoint point) {
+    XTestFakeMotionEvent(display_, -1, point.x(), point.y(), CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::click(QPoint point, unsigned button) {
+    moveTo(point);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::doubleClick(QPoint point) {
+    moveTo(point);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        sync();
+        std::this_thread::sleep_for(kEventGap);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        sync();
+        std::this_thread::sleep_for(kEventGap);
+    }
+}
+
+void XSession::holding(unsigned long modifierKeysym, const std::function<void()>& action) {
+    keyDown(modifierKeysym);
+    action();
+    keyUp(modifierKeysym);
+}
+
+unsigned XSession::keycodeFor(unsigned long keysym, bool* shifted) const {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0) fail("no key for keysym " + std::to_string(keysym));
+    *shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
+               XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+    return code;
+}
+
+void XSession::keyDown(unsigned long keysym) {
+    bool shifted = false;
+    XTestFakeKeyEvent(display_, keycodeFor(keysym, &shifted), True, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::keyUp(unsigned long keysym) {
+    bool shifted = false;
+    XTestFakeKeyEvent(display_, keycodeFor(keysym, &shifted), False, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::tap(unsigned long keysym) {
+    bool shifted = false;
+    const unsigned code = keycodeFor(keysym, &shifted);
+    const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::type(const std::string& text) {
+    // Latin-1 keysyms equal their characters.
+    for (char c : text) tap(static_cast<unsigned char>(c));
+}
+
+Rgb XSession::pixel(QPoint point) const {
+    const QRgb value = grab(QRect(point, QSize(1, 1))).pixel(0, 0);
+    return {qRed(value), qGreen(value), qBlue(value)};
+}
+
+QImage XSession::grab(QRect area) const {
+    sync();
+    const QRect inside = area.intersected(screen());
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (inside.isEmpty()) return image;
+    XImage* shot = XGetImage(display_, DefaultRootWindow(display_), inside.x(), inside.y(),
+                             static_cast<unsigned>(inside.width()),
+                             static_cast<unsigned>(inside.height()), AllPlanes, ZPixmap);
+    if (shot == nullptr) return image;
+    for (int y = 0; y < inside.height(); ++y) {
+        for (int x = 0; x < inside.width(); ++x) {
+            const unsigned long value = XGetPixel(shot, x, y);
+            image.setPixel(inside.x() - area.x() + x, inside.y() - area.y() + y,
+                           static_cast<QRgb>(0xFF000000u | (value & 0xFFFFFFu)));
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+}  // namespace vantoro::desktop
