@@ -1,16 +1,15 @@
 #include "app/about_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "app/link_label.h"
 #include "app/program_look.h"
+#include "platform/dialogs.h"
 #include "platform/shell.h"
 
 namespace vantoro {
@@ -146,12 +145,12 @@ void TAboutBox::buildControls() {
 }
 
 int TAboutBox::showModalCentred() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
     return exec();
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
 void TAboutBox::HomePageClick() {

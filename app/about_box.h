@@ -59,6 +59,9 @@ class TAboutBox : public QDialog {
     void DonateMouseMove();
     void DonateMouseLeave();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void buildControls();
 };

@@ -47,9 +47,6 @@ QColor buttonFace() {
 QColor windowText() {
     return QApplication::palette().color(QPalette::WindowText);
 }
-QColor hotLight() {
-    return QApplication::palette().color(QPalette::Link);
-}
 
 void setBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

@@ -30,7 +30,10 @@ QFont programFont(int pixelSize, bool bold = false);
 QColor infoBackground();  // clInfoBk
 QColor buttonFace();      // clBtnFace
 QColor windowText();      // clWindowText
-QColor hotLight();        // clHotLight
+// clHotLight: the classic link colour, apart from the resting blue of the links.
+inline QColor hotLight() {
+    return {0x00, 0x66, 0xCC};
+}
 inline QColor pureRed() {
     return {255, 0, 0};
 }

@@ -1,12 +1,13 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <utility>
+
+#include "platform/folder_dialog.h"
 
 namespace vantoro {
 
@@ -30,12 +31,7 @@ class ScreenCentredBox : public QMessageBox {
   protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        QWidget* active = QApplication::activeWindow();
-        QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
-        if (screen == nullptr) return;
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        centreOnScreen(this);
     }
 };
 
@@ -59,6 +55,29 @@ bool askHook(DialogCall::Kind kind, std::string text, std::string* folder = null
 }
 
 }  // namespace
+
+void centreOnScreen(QWidget* window) {
+    QWidget* active = QApplication::activeWindow();
+    QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    // A window shown for the first time has no frame yet: the window manager adds it after the
+    // window maps. Its frame will be like the active window's, so that one's margins stand in.
+    QMargins frameMargins(window->geometry().left() - window->frameGeometry().left(),
+                          window->geometry().top() - window->frameGeometry().top(),
+                          window->frameGeometry().right() - window->geometry().right(),
+                          window->frameGeometry().bottom() - window->geometry().bottom());
+    if (frameMargins.isNull() && active != nullptr && active != window) {
+        const QRect client = active->geometry();
+        const QRect frame = active->frameGeometry();
+        frameMargins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    QRect frame = window->geometry().marginsAdded(frameMargins);
+    frame.moveCenter(screen->availableGeometry().center());
+    // Placed by its client area: moving by the frame's corner would take the toolkit's idea of a
+    // frame that is not there yet.
+    window->setGeometry(frame.marginsRemoved(frameMargins));
+}
 
 QString applicationTitleFor(const QString& executableFileName) {
     QString name = QFileInfo(executableFileName).fileName();
@@ -108,13 +127,12 @@ std::optional<std::string> browseForFolder(QWidget* parent, std::string_view ins
             return std::nullopt;
         return folder;
     }
-    QString chosen = QFileDialog::getExistingDirectory(
-        parent, QString::fromUtf8(instruction.data(), static_cast<qsizetype>(instruction.size())),
-        QString(), QFileDialog::ShowDirsOnly);
+    FolderBrowseDialog dialog(
+        parent, QString::fromUtf8(instruction.data(), static_cast<qsizetype>(instruction.size())));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString chosen = dialog.chosenFolder();
     if (chosen.isEmpty()) return std::nullopt;
-    std::string folder = QFile::encodeName(chosen).toStdString();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    return QFile::encodeName(chosen).toStdString();
 }
 
 std::string errorBoxText(std::string_view message) {

@@ -19,6 +19,9 @@ QString applicationTitleFor(const QString& executableFileName);
 // The title of the running program (from its executable).
 QString applicationTitle();
 
+// Centres a window that is being shown, frame included, on the screen of the active window.
+void centreOnScreen(QWidget* window);
+
 // Modal, centred, caption the application title, no icon, one OK button.
 void ShowMessage(std::string_view text);
 

@@ -16,6 +16,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine)
+    # the desktop suite: a private X server, a window manager, and input through XTest
+    packages+=(xvfb openbox libxtst-dev)
 fi
 
 missing=()

@@ -87,8 +87,7 @@ TEST_F(AboutBoxTest, LinksLightUpUnderThePointerAndReturnToTheirRestingLook) {
         emit look.link->pointerMoved();
         EXPECT_TRUE(look.link->font().underline());
         EXPECT_EQ(look.link->font().bold(), look.hoverBold);
-        EXPECT_EQ(look.link->palette().color(QPalette::WindowText),
-                  QApplication::palette().color(QPalette::Link));
+        EXPECT_EQ(look.link->palette().color(QPalette::WindowText), QColor(0x00, 0x66, 0xCC));
         emit look.link->pointerLeft();
         EXPECT_FALSE(look.link->font().underline());
         EXPECT_EQ(look.link->font().bold(), look.restBold);

@@ -56,6 +56,18 @@ DesktopTest::Row DesktopTest::row(const QRect& box, int index) const {
     return dark ? Row::Text : Row::Empty;
 }
 
+void DesktopTest::expectCentred(WindowId window) const {
+    // The window manager frames a new window a moment after it maps.
+    waitUntil([&] { return session.frameRect(window) != session.clientRect(window); }, 2s);
+    const QPoint centre = session.frameRect(window).center();
+    EXPECT_LE((centre - session.screen().center()).manhattanLength(), 2)
+        << "centre at " << centre.x() << "," << centre.y();
+}
+
+bool DesktopTest::rowShows(const QRect& box, int index, Row look) const {
+    return waitUntil([&] { return row(box, index) == look; }, 3s);
+}
+
 bool DesktopTest::holdUntil(unsigned long keysym, const std::function<bool()>& condition,
                             std::chrono::milliseconds timeout) {
     session.keyDown(keysym);

@@ -36,11 +36,16 @@ class DesktopTest : public ::testing::Test {
     // selected (mostly the highlight colour).
     enum class Row { Empty, Text, Selected };
     Row row(const QRect& box, int index) const;
+    // Waits for the row to look so (a window just rearranged paints a moment later).
+    bool rowShows(const QRect& box, int index, Row look) const;
 
     // Holds a key down until the condition holds (at most the timeout): a key the program samples
     // between its steps has to be down when it looks.
     bool holdUntil(unsigned long keysym, const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = 10s);
+
+    // The window's frame stands in the middle of the screen (to a pixel or two of rounding).
+    void expectCentred(WindowId window) const;
 
     bool fullScreen() const { return program.client() == session.screen(); }
 

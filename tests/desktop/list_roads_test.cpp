@@ -43,7 +43,7 @@ TEST_F(ListRoads, AClickOnAnEntryOfEitherBoxPreviewsItAtOnce) {
         program.clickAt(form::entry(c.box, c.row));
         EXPECT_TRUE(program.waitForPhoto(c.colour, 5s))
             << "shows " << describe(program.photoCentre()) << " for row " << c.row;
-        EXPECT_EQ(row(c.box, c.row), Row::Selected);
+        EXPECT_TRUE(rowShows(c.box, c.row, Row::Selected));
         expectNoBox();
     }
     EXPECT_EQ(program.list(kUnviewedFile), (std::vector{red_, green_}));
@@ -66,7 +66,7 @@ TEST_F(ListRoads, TabbingIntoAFilledBoxSelectsAndReportsNothing) {
     for (int i = 0; i < 4; ++i) session.tap(XK_Tab);
     EXPECT_FALSE(program.waitForWindow(kBoxCaption, 1s)) << "an error box came up";
     EXPECT_EQ(program.photoCentre(), before);
-    EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Text);
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Text));
     // Nothing selected: Delete asks nothing.
     EXPECT_FALSE(deleteAsks(1s));
 }
@@ -92,7 +92,7 @@ TEST_F(ListRoads, NoGestureOfTheMouseUnselectsTheSelectedEntry) {
         program.clickAt(form::entry(form::kUnviewedBox, 0));
         ASSERT_TRUE(program.waitForPhoto(kRed, 5s));
         c.act();
-        EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Selected);
+        EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Selected));
         ASSERT_TRUE(deleteAsks()) << "Delete did nothing";
         session.tap(XK_Escape);
         ASSERT_TRUE(program.waitUntilGone("Information"));
@@ -123,7 +123,7 @@ TEST_F(ListRoads, DeleteMovesThePhotoToTheTrashOnlyOnYes) {
         SCOPED_TRACE(c.answer);
         const int last = c.box == form::kViewedBox ? 0 : 1;
         program.clickAt(form::entry(c.box, last));
-        ASSERT_EQ(row(c.box, last), Row::Selected);
+        ASSERT_TRUE(rowShows(c.box, last, Row::Selected));
         ASSERT_TRUE(deleteAsks());
         session.tap(c.key);
         ASSERT_TRUE(program.waitUntilGone("Information"));
@@ -132,7 +132,7 @@ TEST_F(ListRoads, DeleteMovesThePhotoToTheTrashOnlyOnYes) {
         EXPECT_TRUE(waitUntil([&] { return program.trashed() == c.trash; }, 3s));
         // After a deletion nothing is selected, so Delete again asks nothing.
         if (c.key == XK_Return) {
-            EXPECT_NE(row(c.box, 0), Row::Selected);
+            EXPECT_FALSE(row(c.box, 0) == Row::Selected);
             EXPECT_FALSE(deleteAsks(1s));
         }
     }
@@ -142,7 +142,9 @@ TEST_F(ListRoads, DeleteMovesThePhotoToTheTrashOnlyOnYes) {
 
 TEST_F(ListRoads, ClearingTheStatisticsEmptiesBothListsOnlyOnYes) {
     program.clickAt(form::kDelStatistik);
-    ASSERT_TRUE(program.waitForWindow("Information"));
+    const WindowId confirmation = program.waitForWindow("Information");
+    ASSERT_NE(confirmation, 0u);
+    expectCentred(confirmation);
     session.tap(XK_Escape);
     ASSERT_TRUE(program.waitUntilGone("Information"));
     EXPECT_EQ(program.list(kUnviewedFile), (std::vector{red_, green_}));
@@ -152,8 +154,8 @@ TEST_F(ListRoads, ClearingTheStatisticsEmptiesBothListsOnlyOnYes) {
     session.tap(XK_Return);
     EXPECT_TRUE(waitUntil(
         [&] { return program.list(kUnviewedFile).empty() && program.list(kViewedFile).empty(); }));
-    EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Empty);
-    EXPECT_EQ(row(form::kViewedBox, 0), Row::Empty);
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Empty));
+    EXPECT_TRUE(rowShows(form::kViewedBox, 0, Row::Empty));
     EXPECT_TRUE(fs::exists(red_));  // the photos themselves stay
 }
 
@@ -166,13 +168,13 @@ TEST_F(ListRoads, EachListOptionHidesAndShowsItsListAndIsStored) {
     for (const Case& c : {Case{form::kCheckBox1, form::kUnviewedBox, "Not_Viewed_Photos_Enable"},
                           Case{form::kCheckBox2, form::kViewedBox, "Viewed_Photos_Enable"}}) {
         SCOPED_TRACE(c.key);
-        ASSERT_EQ(row(c.box, 0), Row::Text);
+        ASSERT_TRUE(rowShows(c.box, 0, Row::Text));
         program.clickAt(c.checkBox);
         EXPECT_TRUE(waitUntil([&] { return program.setting(c.key) == "0"; }, 3s));
-        EXPECT_TRUE(waitUntil([&] { return row(c.box, 0) == Row::Empty; }, 3s));
+        EXPECT_TRUE(rowShows(c.box, 0, Row::Empty));
         program.clickAt(c.checkBox);
         EXPECT_TRUE(waitUntil([&] { return program.setting(c.key) == "1"; }, 3s));
-        EXPECT_TRUE(waitUntil([&] { return row(c.box, 0) == Row::Text; }, 3s));
+        EXPECT_TRUE(rowShows(c.box, 0, Row::Text));
     }
     // The lists themselves are untouched.
     EXPECT_EQ(program.list(kUnviewedFile), (std::vector{red_, green_}));

@@ -50,7 +50,7 @@ class ShowRoads : public DesktopTest {
 };
 
 TEST_F(ShowRoads, PauseHoldsThePhotoTheReviewStepsBackAndEscapeEndsTheShow) {
-    prepare(2);
+    prepare(4);
     startShow();
     ASSERT_TRUE(waitUntil([this] { return seen() == 1; }));
     const Rgb first = seenColour(1);
@@ -58,7 +58,7 @@ TEST_F(ShowRoads, PauseHoldsThePhotoTheReviewStepsBackAndEscapeEndsTheShow) {
 
     // Pause during the delay: the show stops after it, with the same photo on screen.
     session.tap(XK_Pause);
-    std::this_thread::sleep_for(3500ms);
+    std::this_thread::sleep_for(5500ms);
     EXPECT_EQ(seen(), 1u) << "the show went on through the pause";
     EXPECT_EQ(program.photoCentre(), first);
 
@@ -81,7 +81,7 @@ TEST_F(ShowRoads, PauseHoldsThePhotoTheReviewStepsBackAndEscapeEndsTheShow) {
     expectRestored();
     EXPECT_EQ(seen(), 3u);
     EXPECT_TRUE(program.list(kUnviewedFile).empty());
-    EXPECT_EQ(row(form::kViewedBox, 2), Row::Selected) << "the last shown photo is selected";
+    EXPECT_TRUE(rowShows(form::kViewedBox, 2, Row::Selected)) << "the last shown photo is selected";
     EXPECT_FALSE(program.hasWindow(kBoxCaption));
 }
 
@@ -94,8 +94,8 @@ TEST_F(ShowRoads, EscapeEndsTheShowAfterThePhotoOnScreen) {
     expectRestored();
     EXPECT_EQ(seen(), 1u);
     EXPECT_EQ(program.list(kUnviewedFile).size(), 2u);
-    EXPECT_EQ(row(form::kViewedBox, 0), Row::Selected);
-    EXPECT_EQ(row(form::kUnviewedBox, 1), Row::Text);
+    EXPECT_TRUE(rowShows(form::kViewedBox, 0, Row::Selected));
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 1, Row::Text));
 }
 
 TEST_F(ShowRoads, AShowThatRunsOutOfPhotosReturnsToTheWindowByItself) {
@@ -109,8 +109,8 @@ TEST_F(ShowRoads, AShowThatRunsOutOfPhotosReturnsToTheWindowByItself) {
     std::vector<std::string> expected = paths_;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seenPaths, expected);
-    EXPECT_EQ(row(form::kViewedBox, 2), Row::Selected);
-    EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Empty);
+    EXPECT_TRUE(rowShows(form::kViewedBox, 2, Row::Selected));
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Empty));
 
     // With nothing left to show, the start button only says so.
     program.clickAt(form::kMyStart);

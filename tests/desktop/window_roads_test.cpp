@@ -47,9 +47,9 @@ class WindowRoads : public DesktopTest {
 TEST_F(WindowRoads, StartsAtTheStoredPlaceWithItsListsShown) {
     startWithPhotos();
     expectAtStoredPlace();
-    EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Text);
-    EXPECT_EQ(row(form::kUnviewedBox, 1), Row::Empty);
-    EXPECT_EQ(row(form::kViewedBox, 0), Row::Text);
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Text));
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 1, Row::Empty));
+    EXPECT_TRUE(rowShows(form::kViewedBox, 0, Row::Text));
     EXPECT_FALSE(program.hasWindow(kBoxCaption));
 }
 
@@ -83,7 +83,7 @@ TEST_P(FullView, ADoubleClickFillsTheScreenAndEscapeReturnsToTheSamePlace) {
         SCOPED_TRACE("round " + std::to_string(round));
         fullViewAndBack();
     }
-    EXPECT_EQ(row(form::kUnviewedBox, 0), Row::Text);
+    EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, FullView, ::testing::Bool(), [](const auto& info) {

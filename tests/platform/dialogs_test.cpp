@@ -4,8 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/folder_dialog.h"
 #include "temp_folder.h"
 
 namespace vantoro {
@@ -207,37 +209,40 @@ TEST_F(RealDialogs, ConfirmationLooksAsDocumentedAndOnlyYesConfirms) {
     }
 }
 
-TEST_F(RealDialogs, FolderBrowserShowsFoldersOnlyAndGivesThePathWithoutSlash) {
+TEST_F(RealDialogs, FolderBrowserOpensWithNothingChosenAndGivesThePathWithoutSlash) {
     testing::TempFolder folder;
     const QString chosen = QDir(QString::fromStdString(folder.path())).canonicalPath();
     struct Pick {
-        QString folder;  // empty: cancel
+        QString typed;  // into the path field; OK is pressed when it is enabled, else Cancel
         std::optional<std::string> result;
     };
     const Pick picks[] = {
         {chosen + "/", chosen.toStdString()},
         {"/", "/"},
+        {chosen + "/missing", std::nullopt},
         {QString(), std::nullopt},
     };
     for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.typed.toStdString());
         QString title;
-        bool foldersOnly = false;
+        bool openedEmpty = false;
         whenModalShows([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* dialog = qobject_cast<FolderBrowseDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             title = dialog->windowTitle();
-            foldersOnly = dialog->fileMode() == QFileDialog::Directory &&
-                          dialog->testOption(QFileDialog::ShowDirsOnly);
-            if (pick.folder.isEmpty()) {
-                dialog->reject();
+            auto* field = dialog->findChild<QLineEdit*>();
+            QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            openedEmpty = field->text().isEmpty() && !ok->isEnabled();
+            field->setText(pick.typed);
+            if (ok->isEnabled()) {
+                ok->click();
             } else {
-                dialog->setDirectory(pick.folder);
-                QMetaObject::invokeMethod(dialog, "accept");
+                dialog->reject();
             }
         });
         EXPECT_EQ(browseForFolder(&mainWindow, "Выберите каталог"), pick.result);
         EXPECT_EQ(title, "Выберите каталог");
-        EXPECT_TRUE(foldersOnly);
+        EXPECT_TRUE(openedEmpty);
     }
 }
 
