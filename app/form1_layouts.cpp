@@ -23,6 +23,21 @@ namespace {
 constexpr QRect kPanelGeometry(239, 40, 330, 330);
 constexpr QRect kPhotoGeometry(5, 5, 317, 317);
 
+// The monitor with the largest part of the rectangle; the primary one when none holds any.
+QScreen* monitorHoldingMost(const QRect& window) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* monitor : QGuiApplication::screens()) {
+        const QRect shared = monitor->geometry().intersected(window);
+        const qint64 area = shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = monitor;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 void TForm1::EnterFullScreenLayout() {
@@ -65,9 +80,10 @@ void TForm1::applyFullScreenStyle() {
     const bool visible = isVisible();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // Without a window manager nobody acts on the full-screen state, so the window covers the
-    // screen itself first (a geometry set afterwards would end the state).
-    if (QScreen* shown = screen()) setGeometry(shown->geometry());
+    // The full screen is the monitor that holds most of the window. Without a window manager
+    // nobody acts on the full-screen state, so the window covers that monitor itself first (a
+    // geometry set afterwards would end the state); with one, this also tells it which monitor.
+    if (QScreen* monitor = monitorHoldingMost(frameGeometry())) setGeometry(monitor->geometry());
     // A full-screen window has no frame: the window manager drops it, and brings it back with the
     // normal state, without the window being made anew.
     if (visible) {

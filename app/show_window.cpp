@@ -78,6 +78,11 @@ void Form1ShowWindow::setText(TextBox box, const std::string& text) {
 
 void Form1ShowWindow::EnterFullScreenLayout() {
     form_.EnterFullScreenLayout();
+    // The show holds the keyboard and mouse still: the screen stays awake until this show's window
+    // goes, however the show ends.
+    if (!screenAwake_) {
+        screenAwake_.emplace(applicationTitle(), QStringLiteral("Slide show running"));
+    }
 }
 
 void Form1ShowWindow::RestoreNormalLayout() {

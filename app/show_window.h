@@ -1,8 +1,11 @@
 #pragma once
 // The main window as the show sees it: TForm1's controls, the application's key-state query, the
 // event pump and the clocks behind the show's window interface. Cheap to make; a show makes one for
-// its own run.
+// its own run, and the screen is kept awake while its full-screen arrangement stands.
 
+#include <optional>
+
+#include "platform/screen_awake.h"
 #include "show/show_window.h"
 
 class QLineEdit;
@@ -48,6 +51,7 @@ class Form1ShowWindow : public ShowWindow {
     ListBox* listBox(ShowListBox box) const;
 
     TForm1& form_;
+    std::optional<ScreenAwake> screenAwake_;  // from the full-screen arrangement to the show's end
 };
 
 }  // namespace vantoro

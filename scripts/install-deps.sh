@@ -8,6 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # libraries
     qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev zlib1g-dev libicu-dev
+    libxss-dev
     # the window's font
     fonts-liberation2
     # tests and benchmarks
@@ -16,8 +17,9 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine)
-    # the desktop suite: a private X server, a window manager, and input through XTest
-    packages+=(xvfb openbox libxtst-dev)
+    # the desktop suite: a private X server, a window manager, input through XTest, monitors
+    # through RandR, a private session bus
+    packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon)
 fi
 
 missing=()

@@ -68,7 +68,7 @@ void ProgramRun::writeList(const char* name, const std::vector<std::string>& pat
 void ProgramRun::start() {
     const std::string program = (bin_ / "vantoro").string();
     const std::string log = (root_ / "program.log").string();
-    const std::vector<std::string> environment{
+    std::vector<std::string> environment{
         "DISPLAY=" + session_.displayName(),
         "QT_QPA_PLATFORM=xcb",
         "HOME=" + home_.string(),
@@ -77,6 +77,7 @@ void ProgramRun::start() {
         "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
         "XDG_RUNTIME_DIR=" + root_.string(),
     };
+    environment.insert(environment.end(), environment_.begin(), environment_.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -113,9 +114,9 @@ bool ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 Rgb ProgramRun::photoCentre() const {
-    // Full screen, the photo view is the whole window.
+    // Full screen (a monitor or the whole screen), the photo view is the whole window.
     const QRect area = client();
-    if (area == session_.screen()) return session_.pixel(area.center());
+    if (area.size() != form::kClientSize) return session_.pixel(area.center());
     return session_.pixel(area.topLeft() + form::kPhotoCentre);
 }
 

@@ -24,6 +24,7 @@ inline constexpr char kBoxCaption[] = "vantoro";
 
 // Where things are in the main window, in client pixels of the designed form.
 namespace form {
+inline constexpr QSize kClientSize{807, 402};
 inline constexpr QPoint kAddPhotos{122, 20};
 inline constexpr QPoint kMyStart{402, 20};
 inline constexpr QPoint kDelStatistik{688, 20};
@@ -55,6 +56,11 @@ class ProgramRun {
     fs::path trashFiles() const { return home_ / ".local/share/Trash/files"; }
     void writeSettings(const std::string& text) const;
     void writeList(const char* name, const std::vector<std::string>& paths) const;
+    // Adds "NAME=value" to the program's environment.
+    void addEnvironment(std::string assignment) { environment_.push_back(std::move(assignment)); }
+
+    // The run's own folder (the program's log is there).
+    const fs::path& root() const { return root_; }
 
     // Starts the program and waits until its main window is mapped and painted.
     void start();
@@ -94,6 +100,7 @@ class ProgramRun {
   private:
     XSession& session_;
     fs::path root_, bin_, work_, home_;
+    std::vector<std::string> environment_;
     pid_t pid_ = -1;
     WindowId mainWindow_ = 0;
 };

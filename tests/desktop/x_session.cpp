@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/desktop/child_process.h"
+
 namespace vantoro::desktop {
 
 namespace {
@@ -27,43 +30,6 @@ constexpr auto kEventGap = 40ms;
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what);
-}
-
-// Starts a program whose life is bound to ours: it gets SIGTERM when this process dies.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            int keepFd = -1) {
-    const pid_t child = fork();
-    if (child < 0) fail("fork failed");
-    if (child > 0) return child;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keepFd) close(fd);
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-void stop(pid_t& child) {
-    if (child <= 0) return;
-    kill(child, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(child, nullptr, WNOHANG) == child) {
-            child = -1;
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    child = -1;
 }
 
 unsigned long cardinalProperty(Display* display, Window window, const char* name, bool* found) {
@@ -123,6 +89,7 @@ std::string describe(Rgb colour) {
 
 XSession::XSession(ServerOptions options) : options_(options) {
     startServer();
+    if (options_.twoMonitors) splitIntoTwoMonitors();
     if (options_.windowManager) startWindowManager();
 }
 
@@ -142,9 +109,7 @@ void XSession::startServer() {
                      "-nolisten", "tcp", "-noreset"},
                     {}, pipeFds[1]);
     close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    const std::string number = readLine(pipeFds[0]);
     close(pipeFds[0]);
     if (number.empty()) fail("Xvfb did not start (is the xvfb package installed?)");
     displayName_ = ":" + number;
@@ -164,6 +129,32 @@ void XSession::startWindowManager() {
         return found;
     });
     if (!ready) fail("openbox did not start (is the openbox package installed?)");
+}
+
+void XSession::splitIntoTwoMonitors() {
+    // Sizes in pixels over millimetres, places after "+"; the monitors belong to no output.
+    const int half = options_.width / 2;
+    const std::string size =
+        std::to_string(half) + "/300x" + std::to_string(options_.height) + "/240";
+    const std::vector<std::string> display{"DISPLAY=" + displayName_};
+    if (run({"xrandr", "--setmonitor", "left", size + "+0+0", "none"}, display) != 0 ||
+        run({"xrandr", "--setmonitor", "right", size + "+" + std::to_string(half) + "+0", "none"},
+            display) != 0) {
+        fail("xrandr could not set two monitors (is x11-xserver-utils installed?)");
+    }
+}
+
+void XSession::setScreenSaverTimeout(int seconds) {
+    XSetScreenSaver(display_, seconds, 0, DontPreferBlanking, AllowExposures);
+    sync();
+}
+
+bool XSession::screenSaverOn() const {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), info);
+    const bool on = info->state == ScreenSaverOn;
+    XFree(info);
+    return on;
 }
 
 void XSession::sync() const {

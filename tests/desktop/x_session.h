@@ -35,6 +35,8 @@ struct ServerOptions {
     int width = 1280;
     int height = 1024;
     bool windowManager = true;
+    // The screen cut into two monitors side by side, each half its width (RandR monitors).
+    bool twoMonitors = false;
 };
 
 class XSession {
@@ -71,6 +73,10 @@ class XSession {
     // Types printable ASCII as on a US keyboard.
     void type(const std::string& text);
 
+    // --- The server's own screen saver.
+    void setScreenSaverTimeout(int seconds);
+    bool screenSaverOn() const;
+
     // --- The screen.
     Rgb pixel(QPoint point) const;
     QImage grab(QRect area) const;
@@ -79,6 +85,7 @@ class XSession {
   private:
     void startServer();
     void startWindowManager();
+    void splitIntoTwoMonitors();
     void sync() const;
     unsigned keycodeFor(unsigned long keysym, bool* shifted) const;
 
