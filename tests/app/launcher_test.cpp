@@ -35,7 +35,9 @@ class LauncherTest : public ::testing::Test {
         fs::create_directories(root / "home");
         fs::copy_file(VANTORO_BUILT_LAUNCHER, root / "bin/vantoro-launch");
         // The program stands in as a script that tells where it was started.
-        write(root / "bin/vantoro", "#!/bin/sh\npwd > \"$WHERE_FILE\"\n");
+        write(root / "bin/vantoro",
+              "#!/bin/sh\npwd > \"$WHERE_FILE\"\n"
+              "printf %s \"${QT_QPA_PLATFORM:-}\" > \"$WHERE_FILE.platform\"\n");
         fs::permissions(root / "bin/vantoro", fs::perms::owner_all);
     }
     ~LauncherTest() override {
@@ -43,11 +45,14 @@ class LauncherTest : public ::testing::Test {
         fs::remove_all(root, ignored);
     }
 
-    // Runs the launcher with HOME in the scratch folder; the folder the program started in.
-    std::string launch(bool withDataHome) {
+    // Runs the launcher with HOME in the scratch folder, and the display variables unset unless
+    // given as "NAME=value ..."; the folder the program started in.
+    std::string launch(bool withDataHome, const std::string& display = "") {
         const fs::path whereFile = root / "where";
-        std::string command = "env -u XDG_DATA_HOME HOME='" + (root / "home").string() +
-                              "' WHERE_FILE='" + whereFile.string() + "' ";
+        std::string command =
+            "env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY "
+            "-u QT_QPA_PLATFORM HOME='" +
+            (root / "home").string() + "' WHERE_FILE='" + whereFile.string() + "' " + display + " ";
         if (withDataHome) command += "XDG_DATA_HOME='" + (root / "data").string() + "' ";
         command += "'" + (root / "bin/vantoro-launch").string() + "'";
         const int status = std::system(command.c_str());
@@ -83,6 +88,21 @@ TEST_F(LauncherTest, PreparesTheFolderOnceAndNeverReplacesAFile) {
     // A dangling link is the user's too: nothing is written through it.
     EXPECT_TRUE(fs::is_symlink(work / "ReadMe.txt"));
     EXPECT_FALSE(fs::exists(root / "nowhere"));
+}
+
+TEST_F(LauncherTest, OnWaylandWithAnXDisplayTheProgramRunsThroughX11) {
+    struct Case {
+        std::string display;
+        std::string platform;  // what the program is started with
+    };
+    for (const Case& c :
+         {Case{"WAYLAND_DISPLAY=wayland-0 DISPLAY=:1", "xcb"},
+          Case{"WAYLAND_DISPLAY=wayland-0", ""}, Case{"DISPLAY=:1", ""},
+          Case{"WAYLAND_DISPLAY=wayland-0 DISPLAY=:1 QT_QPA_PLATFORM=wayland", "wayland"}}) {
+        SCOPED_TRACE(c.display);
+        launch(true, c.display);
+        EXPECT_EQ(read(root / "where.platform"), c.platform);
+    }
 }
 
 TEST_F(LauncherTest, WithoutADataFolderSettingTheFolderIsInTheHome) {
