@@ -41,19 +41,30 @@ void PhotoView::pictureChanged() {
     update();
 }
 
+QSize PhotoView::deviceSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
 void PhotoView::paintEvent(QPaintEvent*) {
-    // The size is compared rather than tracked through resize events, which Qt can repeat with
-    // the same size (for a widget drawn before it is shown, for one).
-    if (fittedStale_ || fittedSize_ != size()) {
-        fitted_ = fitIntoView(picture_, width(), height(), filter_);
-        fittedSize_ = size();
+    // The photo is fitted into the view's size in device pixels and drawn one to one onto them, so
+    // a scaled screen shows it as sharp as the screen allows; "never enlarged" is one photo pixel
+    // to one device pixel. The size is compared rather than tracked through resize events, which
+    // Qt can repeat with the same size (for a widget drawn before it is shown, for one), and which
+    // a move to a screen of another scale does not send.
+    const QSize device = deviceSize();
+    if (fittedStale_ || fittedSize_ != device) {
+        fitted_ = fitIntoView(picture_, device.width(), device.height(), filter_);
+        fittedSize_ = device;
         fittedStale_ = false;
     }
     // The button face is looked up at every paint, so a change of the system's colours shows.
     const QColor colour =
         color_ == ViewColor::Black ? QColor(Qt::black) : palette().color(QPalette::Button);
     QPainter painter(this);
-    paintFitted(painter, rect(), fitted_, colour);
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);  // painting in device pixels from here on
+    paintFitted(painter, QRect(QPoint(0, 0), device), fitted_, colour);
 }
 
 void PhotoView::mouseDoubleClickEvent(QMouseEvent* event) {

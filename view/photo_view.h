@@ -27,8 +27,8 @@ class PhotoView : public QWidget {
 
     const Picture& picture() const { return picture_; }
     ScalingFilter scalingFilter() const { return filter_; }
-    // The picture as last drawn at its fitted size; it is worked out again only at the first paint
-    // after a change of picture, filter or size.
+    // The picture as last drawn at its fitted size, in device pixels; it is worked out again only
+    // at the first paint after a change of picture, filter or size.
     const FittedPicture& fitted() const { return fitted_; }
 
   signals:
@@ -40,6 +40,8 @@ class PhotoView : public QWidget {
 
   private:
     void pictureChanged();
+    // The view's size in device pixels: its size times the screen's device pixel ratio.
+    QSize deviceSize() const;
 
     ViewColor color_ = ViewColor::ButtonFace;
     Picture picture_;

@@ -26,6 +26,14 @@ std::string DesktopTest::photo(const std::string& name, Rgb colour, const fs::pa
     return path.string();
 }
 
+std::string DesktopTest::photo(const std::string& name, const QImage& image) const {
+    const fs::path target = program.work() / "photos";
+    fs::create_directories(target);
+    const fs::path path = target / name;
+    image.save(QString::fromStdString(path.string()), "PNG");
+    return path.string();
+}
+
 void DesktopTest::settings(const std::vector<std::string>& lines) const {
     std::string text = "[Nastroyki]\r\n";
     for (const std::string& line : lines) text += line + "\r\n";

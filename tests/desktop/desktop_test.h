@@ -28,6 +28,8 @@ class DesktopTest : public ::testing::Test {
     // Writes a 64 x 48 PNG photo of one colour into the working folder's "photos" folder (or the
     // folder given) and returns its full path.
     std::string photo(const std::string& name, Rgb colour, const fs::path& folder = {}) const;
+    // Writes the image as a PNG photo into the working folder's "photos" folder.
+    std::string photo(const std::string& name, const QImage& image) const;
 
     // The settings file: section "Nastroyki" with the given lines.
     void settings(const std::vector<std::string>& lines) const;

@@ -65,6 +65,16 @@ void ProgramRun::writeList(const char* name, const std::vector<std::string>& pat
     writeFile(work_ / name, text);
 }
 
+void ProgramRun::scaleBy(double factor) {
+    scale_ = factor;
+    addEnvironment("QT_SCALE_FACTOR=" + std::to_string(factor));
+}
+
+QPoint ProgramRun::at(QPoint designed) const {
+    return client().topLeft() +
+           QPoint(qRound(designed.x() * scale_), qRound(designed.y() * scale_));
+}
+
 void ProgramRun::start() {
     const std::string program = (bin_ / "vantoro").string();
     const std::string log = (root_ / "program.log").string();
@@ -116,8 +126,10 @@ bool ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
 Rgb ProgramRun::photoCentre() const {
     // Full screen (a monitor or the whole screen), the photo view is the whole window.
     const QRect area = client();
-    if (area.size() != form::kClientSize) return session_.pixel(area.center());
-    return session_.pixel(area.topLeft() + form::kPhotoCentre);
+    if (area.size() != (QSizeF(form::kClientSize) * scale_).toSize()) {
+        return session_.pixel(area.center());
+    }
+    return session_.pixel(at(form::kPhotoCentre));
 }
 
 bool ProgramRun::waitForPhoto(Rgb colour, std::chrono::milliseconds timeout) const {

@@ -58,6 +58,9 @@ class ProgramRun {
     void writeList(const char* name, const std::vector<std::string>& paths) const;
     // Adds "NAME=value" to the program's environment.
     void addEnvironment(std::string assignment) { environment_.push_back(std::move(assignment)); }
+    // Runs the program on a screen scaled by the factor (QT_SCALE_FACTOR): designed pixels are
+    // that many device pixels.
+    void scaleBy(double factor);
 
     // The run's own folder (the program's log is there).
     const fs::path& root() const { return root_; }
@@ -73,7 +76,7 @@ class ProgramRun {
     QRect client() const { return session_.clientRect(mainWindow_); }
     QRect frame() const { return session_.frameRect(mainWindow_); }
     // A point given in the designed form's client pixels, on the screen.
-    QPoint at(QPoint designed) const { return client().topLeft() + designed; }
+    QPoint at(QPoint designed) const;
     void clickAt(QPoint designed) { session_.click(at(designed)); }
     // The colour of the photo view's centre, in either arrangement.
     Rgb photoCentre() const;
@@ -101,6 +104,7 @@ class ProgramRun {
     XSession& session_;
     fs::path root_, bin_, work_, home_;
     std::vector<std::string> environment_;
+    double scale_ = 1;
     pid_t pid_ = -1;
     WindowId mainWindow_ = 0;
 };
