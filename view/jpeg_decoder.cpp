@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "view/decoders.h"
+#include "view/exif_orientation.h"
 
 namespace vantoro {
 namespace {
@@ -158,7 +159,10 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
 void decodeJpeg(const uint8_t* data, size_t size, Picture& picture) {
     Outcome outcome;
     runLibrary(data, size, picture, outcome);
-    if (outcome.errorCode == 0) return;
+    if (outcome.errorCode == 0) {
+        picture.setOrientation(exifOrientation(data, size));
+        return;
+    }
     if (outcome.sized) picture.fill(0xFFFFFFFF);
     throw EJPEG(outcome.errorCode);
 }

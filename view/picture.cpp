@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/errors.h"
+#include "view/orientation.h"
 
 namespace vantoro {
 
@@ -30,6 +31,7 @@ void Picture::setSizeZeroed(int width, int height) {
 }
 
 void Picture::resize(int width, int height, bool zeroed) {
+    orientation_ = kUpright;  // a new raster is as its decoder stores it until told otherwise
     if (width <= 0 || height <= 0) {
         clear();
         return;
@@ -56,6 +58,10 @@ void Picture::resize(int width, int height, bool zeroed) {
     height_ = height;
 }
 
+void Picture::setOrientation(int orientation) {
+    orientation_ = orientationFrom(orientation);
+}
+
 void Picture::fill(uint32_t argb) {
     if (empty()) return;
     const uint8_t pixel[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
@@ -71,6 +77,7 @@ void Picture::fill(uint32_t argb) {
 }
 
 void Picture::clear() {
+    orientation_ = kUpright;
     pixels_.reset();
     width_ = 0;
     height_ = 0;

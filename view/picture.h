@@ -32,6 +32,13 @@ class Picture {
     // system, and the pages a decoder never writes then take no memory: a small damaged file that
     // claims a huge picture costs next to nothing.
     void setSizeZeroed(int width, int height);
+    // How the raster is to be turned to stand upright (1 to 8, see view/orientation.h); 1 for a
+    // raster just made. The photo is shown upright: its upright size is what the view fits.
+    int orientation() const { return orientation_; }
+    void setOrientation(int orientation);
+    int uprightWidth() const { return orientation_ >= 5 ? height_ : width_; }
+    int uprightHeight() const { return orientation_ >= 5 ? width_ : height_; }
+
     // Fills every pixel with one colour given as 0xAARRGGBB.
     void fill(uint32_t argb);
     void clear();
@@ -41,6 +48,7 @@ class Picture {
 
     int width_ = 0;
     int height_ = 0;
+    int orientation_ = 1;
     PhotoMemory pixels_;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
+#include "view/orientation.h"
 #include "view/photo_memory.h"
 
 namespace vantoro {
@@ -169,6 +170,12 @@ void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
     char message[1024];
     if (!TIFFRGBAImageOK(tif.get(), message)) reject();
     keepColoursAsStored(tif.get());
+    // The raster is read as stored and turned upright by the view, for all eight orientations
+    // alike (the library's reader would mirror some of them and transpose none).
+    uint16_t stored = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &stored);
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    const int orientation = orientationFrom(stored);
 
     // The reader packs each pixel as a 32-bit R, G, B, A value, the same size as the picture's
     // pixel, so it writes straight into the raster and each pixel is reordered in place.
@@ -176,6 +183,7 @@ void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
     sizeFreshRaster(fresh, picture, static_cast<int>(width), static_cast<int>(height));
     if (isGrey16Tiled(tif.get())) {
         readGrey16Tiles(tif.get(), fresh);
+        fresh.setOrientation(orientation);
         picture = std::move(fresh);
         return;
     }
@@ -192,6 +200,7 @@ void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
         p[2] = static_cast<uint8_t>(TIFFGetR(v));
         p[3] = static_cast<uint8_t>(TIFFGetA(v));
     }
+    fresh.setOrientation(orientation);
     picture = std::move(fresh);
 }
 

@@ -12,46 +12,14 @@
 #include <jerror.h>
 // clang-format on
 
+#include "jpeg_fixtures.h"
+#include "picture_colours.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
-#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
-
-
-// Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`).
-Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
-                 const std::function<void(int x, int y, uint8_t* samples)>& source,
-                 bool progressive = false) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x) source(x, cinfo.next_scanline, &row[x * components]);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 // A smooth colour field: JPEG keeps it close, so a decoder's mistakes stand out.
 Colour fieldAt(int x, int y) {
@@ -69,7 +37,6 @@ Bytes colourPhoto(int width, int height, bool progressive = false) {
         },
         progressive);
 }
-
 
 void expectClose(const Picture& picture, int rows, int tolerance) {
     for (int y = 0; y < rows; ++y) {

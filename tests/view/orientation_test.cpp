@@ -1,0 +1,222 @@
+// Photos stand upright: the EXIF orientation of a JPEG and the orientation tag of a TIFF turn what
+// the view draws, mirrors included, and a damaged or absent tag changes nothing.
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "jpeg_fixtures.h"
+#include "picture_colours.h"
+#include "view/decoders.h"
+#include "view/view_drawing.h"
+
+namespace vantoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stored raster: 32 x 16, its four quadrants red, green (top), blue, yellow (bottom).
+constexpr int kWidth = 32;
+constexpr int kHeight = 16;
+enum Quadrant { R, G, B, Y };
+constexpr std::array<Colour, 4> kQuadrantColours{Colour{255, 0, 0}, Colour{0, 255, 0},
+                                                 Colour{0, 0, 255}, Colour{255, 255, 0}};
+
+Colour storedAt(int x, int y) {
+    const bool right = x >= kWidth / 2;
+    const bool bottom = y >= kHeight / 2;
+    return kQuadrantColours[bottom ? (right ? Y : B) : (right ? G : R)];
+}
+
+// What each orientation shows in the upright top-left, top-right, bottom-left and bottom-right
+// quadrants, worked out by hand from where the tag puts the stored first row and column.
+struct Expected {
+    int orientation;
+    std::array<Quadrant, 4> quadrants;
+};
+constexpr Expected kOrientations[] = {
+    {1, {R, G, B, Y}}, {2, {G, R, Y, B}}, {3, {Y, B, G, R}}, {4, {B, Y, R, G}},
+    {5, {R, B, G, Y}}, {6, {B, R, Y, G}}, {7, {Y, G, B, R}}, {8, {G, Y, R, B}},
+};
+
+// An EXIF block (APP1) holding one orientation entry, little-endian.
+Bytes exifSegment(int orientation) {
+    const Bytes tiff{'I',
+                     'I',
+                     42,
+                     0,
+                     8,
+                     0,
+                     0,
+                     0,  // header, first directory at 8
+                     1,
+                     0,  // one entry
+                     0x12,
+                     0x01,
+                     3,
+                     0,
+                     1,
+                     0,
+                     0,
+                     0,  // Orientation, SHORT, one value
+                     static_cast<uint8_t>(orientation),
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0};  // no next directory
+    Bytes segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    const size_t length = segment.size() - 2;
+    segment[2] = static_cast<uint8_t>(length >> 8);
+    segment[3] = static_cast<uint8_t>(length);
+    return segment;
+}
+
+// The quadrant photo as a JPEG, with the APP1 segment given put right after the start marker.
+Bytes quadrantJpeg(const Bytes& app1) {
+    const Bytes plain = encodeJpeg(kWidth, kHeight, JCS_RGB, 3, [](int x, int y, uint8_t* s) {
+        const Colour c = storedAt(x, y);
+        s[0] = static_cast<uint8_t>(c.r);
+        s[1] = static_cast<uint8_t>(c.g);
+        s[2] = static_cast<uint8_t>(c.b);
+    });
+    Bytes file(plain.begin(), plain.begin() + 2);
+    file.insert(file.end(), app1.begin(), app1.end());
+    file.insert(file.end(), plain.begin() + 2, plain.end());
+    return file;
+}
+
+// The quadrant photo as a TIFF with the orientation tag (none when 0).
+Bytes quadrantTiff(int orientation) {
+    const fs::path path =
+        fs::temp_directory_path() / ("vantoro-orientation-" + std::to_string(getpid()) + ".tif");
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kHeight);
+    if (orientation != 0) TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+    for (int y = 0; y < kHeight; ++y) {
+        std::vector<uint8_t> row(kWidth * 3);
+        for (int x = 0; x < kWidth; ++x) {
+            const Colour c = storedAt(x, y);
+            row[x * 3] = static_cast<uint8_t>(c.r);
+            row[x * 3 + 1] = static_cast<uint8_t>(c.g);
+            row[x * 3 + 2] = static_cast<uint8_t>(c.b);
+        }
+        TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(tif);
+    std::ifstream in(path, std::ios::binary);
+    Bytes file((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(path);
+    return file;
+}
+
+// The nearest of the four colours (JPEG shifts them a little).
+Quadrant nearest(const Colour& c) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int q = 0; q < 4; ++q) {
+        const Colour& k = kQuadrantColours[q];
+        const long d =
+            (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = q;
+        }
+    }
+    return static_cast<Quadrant>(best);
+}
+
+// The quadrants the view shows, and its size, for a picture fitted into a view large enough.
+struct Shown {
+    int width = 0, height = 0;
+    std::array<Quadrant, 4> quadrants{};
+};
+
+Shown shownByView(const Picture& picture, ScalingFilter filter) {
+    const FittedPicture fitted = fitIntoView(picture, 100, 100, filter);
+    Shown shown{fitted.rect.width, fitted.rect.height, {}};
+    const int w = fitted.rect.width, h = fitted.rect.height;
+    const QPoint centres[] = {
+        {w / 4, h / 4}, {w * 3 / 4, h / 4}, {w / 4, h * 3 / 4}, {w * 3 / 4, h * 3 / 4}};
+    for (int q = 0; q < 4; ++q) {
+        const QRgb v = fitted.image.pixel(centres[q]);
+        shown.quadrants[q] = nearest({qRed(v), qGreen(v), qBlue(v)});
+    }
+    return shown;
+}
+
+void expectUpright(const Picture& picture, const Expected& e) {
+    const bool turned = e.orientation >= 5;
+    for (ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
+        const Shown shown = shownByView(picture, filter);
+        EXPECT_EQ(shown.width, turned ? kHeight : kWidth);
+        EXPECT_EQ(shown.height, turned ? kWidth : kHeight);
+        EXPECT_EQ(shown.quadrants, e.quadrants);
+    }
+}
+
+TEST(Orientation, JpegPhotosStandUprightForEachOfTheEightExifValues) {
+    for (const Expected& e : kOrientations) {
+        SCOPED_TRACE("orientation " + std::to_string(e.orientation));
+        const Bytes file = quadrantJpeg(exifSegment(e.orientation));
+        Picture picture;
+        decodeJpeg(file.data(), file.size(), picture);
+        expectUpright(picture, e);
+    }
+}
+
+TEST(Orientation, TiffPhotosStandUprightForEachOfTheEightTagValues) {
+    for (const Expected& e : kOrientations) {
+        SCOPED_TRACE("orientation " + std::to_string(e.orientation));
+        const Bytes file = quadrantTiff(e.orientation);
+        Picture picture;
+        decodeTiff(file.data(), file.size(), picture);
+        expectUpright(picture, e);
+    }
+}
+
+TEST(Orientation, AMissingOddOrDamagedTagLeavesThePhotoAsStored) {
+    const Bytes exifHeaderOnly{0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0};
+    Bytes truncatedDirectory = exifSegment(6);
+    truncatedDirectory.resize(truncatedDirectory.size() - 8);  // the entry cut in the middle
+    truncatedDirectory[3] = static_cast<uint8_t>(truncatedDirectory.size() - 2);
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"JPEG without EXIF", quadrantJpeg({})},
+        {"EXIF orientation 0", quadrantJpeg(exifSegment(0))},
+        {"EXIF orientation 9", quadrantJpeg(exifSegment(9))},
+        {"EXIF block with no directory", quadrantJpeg(exifHeaderOnly)},
+        {"EXIF directory cut short", quadrantJpeg(truncatedDirectory)},
+        {"TIFF without the tag", quadrantTiff(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture;
+        if (c.file[0] == 0xFF) {
+            decodeJpeg(c.file.data(), c.file.size(), picture);
+        } else {
+            decodeTiff(c.file.data(), c.file.size(), picture);
+        }
+        EXPECT_EQ(picture.orientation(), 1);
+        expectUpright(picture, kOrientations[0]);
+    }
+}
+
+}  // namespace
+}  // namespace vantoro
