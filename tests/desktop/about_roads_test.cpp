@@ -22,9 +22,14 @@ class AboutRoads : public DesktopTest {
         program.start();
     }
 
+    // Opens the box and waits until the window manager has framed and placed it.
     WindowId openAbout() {
         program.clickAt(form::kKnopkaAbout);
-        return program.waitForWindow("About");
+        const WindowId about = program.waitForWindow("About");
+        if (about != 0) {
+            waitUntil([&] { return session.frameRect(about) != session.clientRect(about); }, 3s);
+        }
+        return about;
     }
 
     bool linkShows(WindowId about, Rgb colour) const {
