@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # libraries
     qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev zlib1g-dev libicu-dev
-    libxss-dev libexif-dev
+    libxss-dev libexif-dev liblcms2-dev
     # the window's font
     fonts-liberation2
     # tests and benchmarks

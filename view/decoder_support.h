@@ -40,9 +40,9 @@ class MemoryReader {
 };
 
 // The PNG, GIF and TIFF decoders can fail half way through the image data, and a rejected file must
-// leave the view's picture as it was, so they decode into a fresh raster and move it into place only
-// at the end. When even that raster cannot be made, the view's picture goes empty, just as when the
-// view's own raster cannot be resized. A zeroed raster starts black.
+// leave the view's picture as it was, so they decode into a fresh raster and move it into place
+// only at the end. When even that raster cannot be made, the view's picture goes empty, just as
+// when the view's own raster cannot be resized. A zeroed raster starts black.
 inline void sizeFreshRaster(Picture& fresh, Picture& target, int width, int height,
                             bool zeroed = false) {
     try {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // clang-format off
 #include <cstdio>  // first: jpeglib.h uses size_t and FILE without including their headers
@@ -100,6 +102,7 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept
     jpeg_read_header(&cinfo, TRUE);
 
     cinfo.do_block_smoothing = TRUE;
@@ -148,6 +151,15 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
                 convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
             }
         }
+    }
+    // A colour photo's profile goes with the picture; grey and CMYK photos keep their rules.
+    if (!grey && !cmyk) {
+        JOCTET* profile = nullptr;
+        unsigned int length = 0;
+        if (jpeg_read_icc_profile(&cinfo, &profile, &length) && profile != nullptr) {
+            picture.setColourProfile(std::vector<uint8_t>(profile, profile + length));
+        }
+        std::free(profile);
     }
     // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
     // interest.

@@ -31,7 +31,9 @@ void Picture::setSizeZeroed(int width, int height) {
 }
 
 void Picture::resize(int width, int height, bool zeroed) {
-    orientation_ = kUpright;  // a new raster is as its decoder stores it until told otherwise
+    // A new raster is as its decoder stores it until told otherwise.
+    orientation_ = kUpright;
+    colourProfile_.clear();
     if (width <= 0 || height <= 0) {
         clear();
         return;
@@ -78,6 +80,7 @@ void Picture::fill(uint32_t argb) {
 
 void Picture::clear() {
     orientation_ = kUpright;
+    colourProfile_.clear();
     pixels_.reset();
     width_ = 0;
     height_ = 0;

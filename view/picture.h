@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "view/photo_memory.h"
 
@@ -39,6 +40,11 @@ class Picture {
     int uprightWidth() const { return orientation_ >= 5 ? height_ : width_; }
     int uprightHeight() const { return orientation_ >= 5 ? width_ : height_; }
 
+    // The ICC profile a decoder found with a colour photo, for the loader to convert from; empty
+    // for sRGB (and for a raster just made).
+    const std::vector<uint8_t>& colourProfile() const { return colourProfile_; }
+    void setColourProfile(std::vector<uint8_t> profile) { colourProfile_ = std::move(profile); }
+
     // Fills every pixel with one colour given as 0xAARRGGBB.
     void fill(uint32_t argb);
     void clear();
@@ -49,6 +55,7 @@ class Picture {
     int width_ = 0;
     int height_ = 0;
     int orientation_ = 1;
+    std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;
 };
 

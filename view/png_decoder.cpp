@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <vector>
+
 #include "platform/errors.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
@@ -41,6 +43,19 @@ bool runLibrary(MemoryReader& reader, Picture& fresh, Picture& target) {
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
+    // A colour photo's profile goes with the picture; grey and palette photos keep their rules.
+    std::vector<uint8_t> profile;
+    if ((colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+        png_get_valid(png, info, PNG_INFO_iCCP) != 0) {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep bytes = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(png, info, &name, &compression, &bytes, &length) != 0 &&
+            bytes != nullptr) {
+            profile.assign(bytes, bytes + length);
+        }
+    }
     // The single transparent colour of a grey or RGB file shows black. A palette's transparency
     // is not drawn: its entries show in their own colours, opaque.
     const bool keyedColour =
@@ -74,6 +89,7 @@ bool runLibrary(MemoryReader& reader, Picture& fresh, Picture& target) {
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    fresh.setColourProfile(std::move(profile));
 
     if (keyedColour) {
         for (png_uint_32 y = 0; y < height; ++y) {

@@ -153,6 +153,19 @@ void readGrey16Tiles(TIFF* tif, Picture& fresh) {
     }
 }
 
+// The ICC profile of an RGB photo (YCbCr ones are RGB once read); grey and palette photos keep
+// their rules, and so do the rest.
+std::vector<uint8_t> colourProfileOf(TIFF* tif) {
+    uint16_t photometric = 0;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (photometric != PHOTOMETRIC_RGB && photometric != PHOTOMETRIC_YCBCR) return {};
+    uint32_t length = 0;
+    void* bytes = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &bytes) != 1 || bytes == nullptr) return {};
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    return {begin, begin + length};
+}
+
 }  // namespace
 
 void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
@@ -201,6 +214,7 @@ void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
         p[3] = static_cast<uint8_t>(TIFFGetA(v));
     }
     fresh.setOrientation(orientation);
+    fresh.setColourProfile(colourProfileOf(tif.get()));
     picture = std::move(fresh);
 }
 

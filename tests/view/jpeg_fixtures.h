@@ -15,10 +15,11 @@
 
 namespace vantoro {
 
-// Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`).
+// Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`), with
+// the ICC profile when one is given.
 inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
                         const std::function<void(int x, int y, uint8_t* samples)>& source,
-                        bool progressive = false) {
+                        bool progressive = false, const Bytes& iccProfile = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -34,6 +35,10 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
+    if (!iccProfile.empty()) {
+        jpeg_write_icc_profile(&cinfo, iccProfile.data(),
+                               static_cast<unsigned int>(iccProfile.size()));
+    }
     std::vector<uint8_t> row(static_cast<size_t>(width) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
         for (int x = 0; x < width; ++x) source(x, cinfo.next_scanline, &row[x * components]);

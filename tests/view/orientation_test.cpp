@@ -2,23 +2,17 @@
 // the view draws, mirrors included, and a damaged or absent tag changes nothing.
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
+#include "tiff_fixtures.h"
 #include "view/decoders.h"
 #include "view/view_drawing.h"
 
 namespace vantoro {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The stored raster: 32 x 16, its four quadrants red, green (top), blue, yellow (bottom).
 constexpr int kWidth = 32;
@@ -96,32 +90,9 @@ Bytes quadrantJpeg(const Bytes& app1) {
 
 // The quadrant photo as a TIFF with the orientation tag (none when 0).
 Bytes quadrantTiff(int orientation) {
-    const fs::path path =
-        fs::temp_directory_path() / ("vantoro-orientation-" + std::to_string(getpid()) + ".tif");
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kHeight);
-    if (orientation != 0) TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
-    for (int y = 0; y < kHeight; ++y) {
-        std::vector<uint8_t> row(kWidth * 3);
-        for (int x = 0; x < kWidth; ++x) {
-            const Colour c = storedAt(x, y);
-            row[x * 3] = static_cast<uint8_t>(c.r);
-            row[x * 3 + 1] = static_cast<uint8_t>(c.g);
-            row[x * 3 + 2] = static_cast<uint8_t>(c.b);
-        }
-        TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
-    }
-    TIFFClose(tif);
-    std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(path);
-    return file;
+    return rgbTiff(kWidth, kHeight, storedAt, [orientation](TIFF* tif) {
+        if (orientation != 0) TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+    });
 }
 
 // The nearest of the four colours (JPEG shifts them a little).

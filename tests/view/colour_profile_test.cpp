@@ -1,0 +1,180 @@
+// Colour photos with an embedded ICC profile are shown in sRGB: the loader's colours equal the
+// decoded colours converted by Little CMS in the test; a damaged profile changes nothing.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <png.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "jpeg_fixtures.h"
+#include "picture_colours.h"
+#include "tiff_fixtures.h"
+#include "view/decoders.h"
+#include "view/photo_loader.h"
+
+namespace vantoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 16;
+constexpr int kHeight = 8;
+
+// Saturated colours move most between a wide gamut and sRGB.
+Colour sampleAt(int x, int y) {
+    return {x * 16, 255 - y * 30, (x + y) % 2 == 0 ? 40 : 220};
+}
+
+// An RGB profile with Adobe RGB's primaries, D65 white and a 2.2 gamma, as a camera writes.
+Bytes wideGamutProfile() {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(gamma);
+    return bytes;
+}
+
+void rgbSamples(int x, int y, uint8_t* s) {
+    const Colour c = sampleAt(x, y);
+    s[0] = static_cast<uint8_t>(c.r);
+    s[1] = static_cast<uint8_t>(c.g);
+    s[2] = static_cast<uint8_t>(c.b);
+}
+
+void appendToBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+Bytes pngWithProfile(const Bytes& profile) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendToBytes, nullptr);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // The chunk is written by hand: libpng would check the profile and refuse a damaged one,
+    // which a file from elsewhere can carry all the same.
+    if (!profile.empty()) {
+        uLongf packedSize = compressBound(static_cast<uLong>(profile.size()));
+        Bytes chunk{'c', 'a', 'm', 'e', 'r', 'a', 0, 0};
+        const size_t header = chunk.size();
+        chunk.resize(header + packedSize);
+        compress(chunk.data() + header, &packedSize, profile.data(),
+                 static_cast<uLong>(profile.size()));
+        chunk.resize(header + packedSize);
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("iCCP"), chunk.data(), chunk.size());
+    }
+    Bytes row(kWidth * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) rgbSamples(x, y, &row[x * 3]);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes tiffWithProfile(const Bytes& profile) {
+    return rgbTiff(kWidth, kHeight, sampleAt, [&profile](TIFF* tif) {
+        if (!profile.empty()) {
+            TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()),
+                         profile.data());
+        }
+    });
+}
+
+struct Format {
+    const char* extension;
+    Bytes (*make)(const Bytes& profile);
+    PhotoDecoder decode;
+};
+
+const Format kFormats[] = {
+    {"jpg",
+     [](const Bytes& profile) {
+         return encodeJpeg(kWidth, kHeight, JCS_RGB, 3, rgbSamples, false, profile);
+     },
+     decodeJpeg},
+    {"png", pngWithProfile, decodePng},
+    {"tiff", tiffWithProfile, decodeTiff},
+};
+
+// What the loader shows for the file, through a file as the program reads it.
+std::vector<Colour> loaded(const Bytes& file, const char* extension) {
+    const fs::path path = fs::temp_directory_path() /
+                          ("vantoro-profile-" + std::to_string(getpid()) + "." + extension);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    Picture picture;
+    loadPhotoByPath(path.string(), picture);
+    fs::remove(path);
+    EXPECT_TRUE(picture.colourProfile().empty()) << "the loader keeps no profile once converted";
+    return pixelsOf(picture);
+}
+
+// The decoder's own colours, converted by Little CMS here.
+std::vector<Colour> convertedHere(const Bytes& file, const Format& format, const Bytes& profile) {
+    Picture picture;
+    format.decode(file.data(), file.size(), picture);
+    cmsHPROFILE source = cmsOpenProfileFromMem(profile.data(), profile.size());
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, TYPE_BGRA_8, srgb, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        cmsDoTransform(transform, picture.scanLine(y), picture.scanLine(y),
+                       static_cast<cmsUInt32Number>(picture.width()));
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(source);
+    return pixelsOf(picture);
+}
+
+std::vector<Colour> decodedAsIs(const Bytes& file, const Format& format) {
+    Picture picture;
+    format.decode(file.data(), file.size(), picture);
+    return pixelsOf(picture);
+}
+
+TEST(ColourProfile, AWideGamutPhotoIsConvertedToSrgbInEachFormat) {
+    const Bytes profile = wideGamutProfile();
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const Bytes file = format.make(profile);
+        const std::vector<Colour> shown = loaded(file, format.extension);
+        EXPECT_EQ(shown, convertedHere(file, format, profile));
+        EXPECT_NE(shown, decodedAsIs(file, format)) << "the conversion changed nothing";
+    }
+}
+
+TEST(ColourProfile, APhotoWithoutOrWithADamagedProfileShowsItsColoursAsDecoded) {
+    Bytes damaged = wideGamutProfile();
+    damaged.resize(damaged.size() / 2);  // cut short: the library rejects it
+    for (const Format& format : kFormats) {
+        for (const Bytes& profile : {Bytes{}, damaged}) {
+            SCOPED_TRACE(std::string(format.extension) +
+                         (profile.empty() ? " without a profile" : " with a damaged profile"));
+            const Bytes file = format.make(profile);
+            EXPECT_EQ(loaded(file, format.extension), decodedAsIs(file, format));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantoro
