@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
+#include "view/photo_memory.h"
 
 namespace vantoro {
 namespace {
@@ -100,6 +101,10 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
         return;
     }
     jpeg_create_decompress(&cinfo);
+    // The library's own buffers (a progressive photo's coefficients) are held to the photo's
+    // limit: one that would not fit fails at the start with the library's error, not after
+    // gigabytes and minutes.
+    cinfo.mem->max_memory_to_use = static_cast<long>(photoMemoryLimit());
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -35,12 +37,34 @@ PhotoMemory allocatePhotoMemory(size_t bytes) {
     return PhotoMemory(static_cast<uint8_t*>(block), PhotoMemoryRelease{bytes});
 }
 
-size_t photoMemoryLimit() {
+namespace {
+
+constexpr size_t kLargestPhotoBytes = (size_t{1} << 31) - 1;
+
+// MemAvailable of /proc/meminfo (what can be had without swapping, page cache included), or half
+// the physical memory where that cannot be read.
+size_t availableMemory() {
+    if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, meminfo) != nullptr) {
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+        }
+        std::fclose(meminfo);
+        if (found) return static_cast<size_t>(kib) * 1024;
+    }
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<size_t>::max() / 2;
+    if (pages <= 0 || pageSize <= 0) return kLargestPhotoBytes;
     return static_cast<size_t>(static_cast<unsigned long long>(pages) / 2 *
                                static_cast<unsigned long long>(pageSize));
+}
+
+}  // namespace
+
+size_t photoMemoryLimit() {
+    return std::min(kLargestPhotoBytes, availableMemory());
 }
 
 }  // namespace vantoro

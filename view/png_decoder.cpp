@@ -3,14 +3,19 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/errors.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
+#include "view/photo_memory.h"
 
 namespace vantoro {
 namespace {
+
+// What a compressed chunk (text, a colour profile) may unpack to beyond the file's own size.
+constexpr size_t kUnpackedChunkAllowance = size_t{16} << 20;
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
@@ -38,6 +43,17 @@ bool runLibrary(MemoryReader& reader, Picture& fresh, Picture& target) {
         return false;
     }
     png_set_read_fn(png, &reader, readFromMemory);
+    // No chunk can hold more than the file does, and what one unpacks to (text, a profile) is
+    // small: a chunk that claims gigabytes is refused before anything is allocated for it.
+    png_set_chunk_malloc_max(
+        png, std::min<size_t>(photoMemoryLimit(), reader.size() + kUnpackedChunkAllowance));
+    // Chunks the view has no use for are skipped unread, whatever length they claim; only the
+    // palette, its transparency and the colour profile are read.
+    static const png_byte kUnused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused,
+                                static_cast<int>(sizeof kUnused / 5));
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
