@@ -21,8 +21,8 @@ void ignoreLibraryError(cmsContext, cmsUInt32Number, const char*) {}
 
 }  // namespace
 
-void convertToSrgb(Picture& picture, const std::vector<uint8_t>& profile) {
-    if (picture.empty() || profile.empty()) return;
+void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile) {
+    if (pixels.width <= 0 || pixels.height <= 0 || profile.empty()) return;
     // A broken profile is the photo's problem, not the user's: nothing is printed.
     static const bool quiet = (cmsSetLogErrorHandler(ignoreLibraryError), true);
     (void)quiet;
@@ -31,13 +31,13 @@ void convertToSrgb(Picture& picture, const std::vector<uint8_t>& profile) {
     if (!source || cmsGetColorSpace(source.get()) != cmsSigRgbData) return;
     const Profile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return;
-    // The picture's pixels are blue, green, red and a fourth byte, which the conversion leaves.
+    // The fourth byte of each pixel is left as it is.
     const std::unique_ptr<void, TransformDeleter> transform(cmsCreateTransform(
         source.get(), TYPE_BGRA_8, srgb.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0));
     if (!transform) return;
-    for (int y = 0; y < picture.height(); ++y) {
-        uint8_t* row = picture.scanLine(y);
-        cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(picture.width()));
+    for (int y = 0; y < pixels.height; ++y) {
+        uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.stride;
+        cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(pixels.width));
     }
 }
 

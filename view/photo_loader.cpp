@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "view/colour_profile.h"
 #include "view/decoders.h"
 #include "view/photo_memory.h"
 
@@ -151,11 +150,6 @@ void loadPhotoByPath(const std::string& path, Picture& picture) {
     // time, so it cannot change or vanish in between.
     const FileBytes bytes(file, head, kMinimumSize);
     decoder(bytes.data(), bytes.size(), picture);
-    // The decoded colours are sRGB from here on.
-    if (!picture.colourProfile().empty()) {
-        convertToSrgb(picture, picture.colourProfile());
-        picture.setColourProfile({});
-    }
 }
 
 }  // namespace vantoro

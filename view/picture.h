@@ -40,8 +40,8 @@ class Picture {
     int uprightWidth() const { return orientation_ >= 5 ? height_ : width_; }
     int uprightHeight() const { return orientation_ >= 5 ? width_ : height_; }
 
-    // The ICC profile a decoder found with a colour photo, for the loader to convert from; empty
-    // for sRGB (and for a raster just made).
+    // The ICC profile a decoder found with a colour photo; empty for sRGB (and for a raster just
+    // made). Like the orientation, it is applied to what the view draws, not to the raster.
     const std::vector<uint8_t>& colourProfile() const { return colourProfile_; }
     void setColourProfile(std::vector<uint8_t> profile) { colourProfile_ = std::move(profile); }
 

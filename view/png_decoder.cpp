@@ -49,8 +49,9 @@ bool runLibrary(MemoryReader& reader, Picture& fresh, Picture& target) {
         png, std::min<size_t>(photoMemoryLimit(), reader.size() + kUnpackedChunkAllowance));
     // Chunks the view has no use for are skipped unread, whatever length they claim; only the
     // palette, its transparency and the colour profile are read.
-    static const png_byte kUnused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                      "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+    static const png_byte kUnused[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0"
+        "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused,
                                 static_cast<int>(sizeof kUnused / 5));

@@ -74,8 +74,7 @@ std::unique_ptr<TIFF, TiffCloser> openInMemory(MemoryReader& reader) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
     // No single buffer of the library's may exceed what a photo may take.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(),
-                                        static_cast<tmsize_t>(photoMemoryLimit()));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(photoMemoryLimit()));
     // "m": no memory mapping, every read goes through the bounded reader.
     return std::unique_ptr<TIFF, TiffCloser>(
         TIFFClientOpenExt("photo", "rm", &reader, readProc, writeProc, seekProc, closeProc,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "view/colour_profile.h"
 #include "view/orientation.h"
 
 namespace vantoro {
@@ -16,7 +17,7 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// Scales the upright picture into width x height pixels at bits and makes every pixel opaque.
+// Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
     const ConstRaster source{picture.bits(), picture.width(), picture.height(),
@@ -52,6 +53,9 @@ void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, in
         orientRaster(ConstRaster{stored.bits, stored.width, stored.height, stored.stride},
                      orientation, Raster{bits, width, height, stride});
     }
+    // The colours are converted on the drawn pixels, which are far fewer than a camera's: a
+    // profile then costs next to nothing beside the decoding.
+    convertToSrgb(Raster{bits, width, height, stride}, picture.colourProfile());
     for (int y = 0; y < height; ++y) {
         uint8_t* p = bits + static_cast<size_t>(y) * stride + 3;
         for (int x = 0; x < width; ++x, p += 4) *p = 0xFF;

@@ -13,54 +13,24 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-// clang-format off
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
-// clang-format on
+#include "tests/view/jpeg_fixtures.h"
 
 #ifdef PHOTO_FIT_PATH
 
 namespace vantoro {
 namespace {
 
-// A photo-like picture: smooth colour fields with a little grain, so the file is of a camera's
-// size rather than a flat image's.
+// A camera-like photo written to path.
 void writeJpeg(const std::string& path, int width, int height) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) std::abort();
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-    uint32_t grain = 1;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < width; ++x) {
-            grain = grain * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(grain >> 28) - 8;
-            row[3 * x] = static_cast<JSAMPLE>(std::clamp(x * 255 / width + noise, 0, 255));
-            row[3 * x + 1] = static_cast<JSAMPLE>(std::clamp(y * 255 / height + noise, 0, 255));
-            row[3 * x + 2] =
-                static_cast<JSAMPLE>(std::clamp(((x + y) / 16 % 64) * 4 + noise, 0, 255));
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
+    const Bytes file =
+        encodeJpeg(width, height, JCS_RGB, 3, cameraLikeSamples(width, height), false, {}, 92);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 struct Photos {

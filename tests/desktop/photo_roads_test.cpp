@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/desktop/desktop_test.h"
+#include "tests/view/exif_fixtures.h"
 
 namespace vantoro::desktop {
 namespace {
@@ -34,45 +35,12 @@ std::string writeTaggedJpeg(const fs::path& path, int orientation) {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     storedQuadrants().save(&buffer, "JPG", 100);
-    const char exif[] = {'\xFF',
-                         '\xE1',
-                         0,
-                         34,
-                         'E',
-                         'x',
-                         'i',
-                         'f',
-                         0,
-                         0,
-                         'I',
-                         'I',
-                         42,
-                         0,
-                         8,
-                         0,
-                         0,
-                         0,
-                         1,
-                         0,  // header, one entry
-                         0x12,
-                         0x01,
-                         3,
-                         0,
-                         1,
-                         0,
-                         0,
-                         0,  // Orientation, SHORT
-                         static_cast<char>(orientation),
-                         0,
-                         0,
-                         0,
-                         0,
-                         0,
-                         0,
-                         0};
-    jpeg.insert(2, exif, sizeof exif);
+    const std::vector<uint8_t> file = withSegment(std::vector<uint8_t>(jpeg.begin(), jpeg.end()),
+                                                  exifOrientationSegment(orientation));
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(jpeg.constData(), jpeg.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     return path.string();
 }
 

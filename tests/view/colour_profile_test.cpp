@@ -1,5 +1,5 @@
-// Colour photos with an embedded ICC profile are shown in sRGB: the loader's colours equal the
-// decoded colours converted by Little CMS in the test; a damaged profile changes nothing.
+// Colour photos with an embedded ICC profile are shown in sRGB: the colours the view draws equal
+// the decoded colours converted by Little CMS in the test; a damaged profile changes nothing.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -14,9 +14,11 @@
 
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
+#include "profile_fixtures.h"
 #include "tiff_fixtures.h"
 #include "view/decoders.h"
 #include "view/photo_loader.h"
+#include "view/view_drawing.h"
 
 namespace vantoro {
 namespace {
@@ -29,22 +31,6 @@ constexpr int kHeight = 8;
 // Saturated colours move most between a wide gamut and sRGB.
 Colour sampleAt(int x, int y) {
     return {x * 16, 255 - y * 30, (x + y) % 2 == 0 ? 40 : 220};
-}
-
-// An RGB profile with Adobe RGB's primaries, D65 white and a 2.2 gamma, as a camera writes.
-Bytes wideGamutProfile() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(gamma);
-    return bytes;
 }
 
 void rgbSamples(int x, int y, uint8_t* s) {
@@ -114,8 +100,9 @@ const Format kFormats[] = {
     {"tiff", tiffWithProfile, decodeTiff},
 };
 
-// What the loader shows for the file, through a file as the program reads it.
-std::vector<Colour> loaded(const Bytes& file, const char* extension) {
+// The colours the view draws for the file, loaded by path as the program loads it and drawn at
+// its own size.
+std::vector<Colour> shown(const Bytes& file, const char* extension) {
     const fs::path path = fs::temp_directory_path() /
                           ("vantoro-profile-" + std::to_string(getpid()) + "." + extension);
     std::ofstream(path, std::ios::binary)
@@ -124,8 +111,16 @@ std::vector<Colour> loaded(const Bytes& file, const char* extension) {
     Picture picture;
     loadPhotoByPath(path.string(), picture);
     fs::remove(path);
-    EXPECT_TRUE(picture.colourProfile().empty()) << "the loader keeps no profile once converted";
-    return pixelsOf(picture);
+    const FittedPicture fitted =
+        fitIntoView(picture, picture.width(), picture.height(), ScalingFilter::Box);
+    std::vector<Colour> colours;
+    for (int y = 0; y < fitted.image.height(); ++y) {
+        for (int x = 0; x < fitted.image.width(); ++x) {
+            const QRgb v = fitted.image.pixel(x, y);
+            colours.push_back({qRed(v), qGreen(v), qBlue(v)});
+        }
+    }
+    return colours;
 }
 
 // The decoder's own colours, converted by Little CMS here.
@@ -157,9 +152,9 @@ TEST(ColourProfile, AWideGamutPhotoIsConvertedToSrgbInEachFormat) {
     for (const Format& format : kFormats) {
         SCOPED_TRACE(format.extension);
         const Bytes file = format.make(profile);
-        const std::vector<Colour> shown = loaded(file, format.extension);
-        EXPECT_EQ(shown, convertedHere(file, format, profile));
-        EXPECT_NE(shown, decodedAsIs(file, format)) << "the conversion changed nothing";
+        const std::vector<Colour> drawn = shown(file, format.extension);
+        EXPECT_EQ(drawn, convertedHere(file, format, profile));
+        EXPECT_NE(drawn, decodedAsIs(file, format)) << "the conversion changed nothing";
     }
 }
 
@@ -171,7 +166,7 @@ TEST(ColourProfile, APhotoWithoutOrWithADamagedProfileShowsItsColoursAsDecoded) 
             SCOPED_TRACE(std::string(format.extension) +
                          (profile.empty() ? " without a profile" : " with a damaged profile"));
             const Bytes file = format.make(profile);
-            EXPECT_EQ(loaded(file, format.extension), decodedAsIs(file, format));
+            EXPECT_EQ(shown(file, format.extension), decodedAsIs(file, format));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // JPEG files made in the tests with libjpeg.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -19,7 +20,7 @@ namespace vantoro {
 // the ICC profile when one is given.
 inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
                         const std::function<void(int x, int y, uint8_t* samples)>& source,
-                        bool progressive = false, const Bytes& iccProfile = {}) {
+                        bool progressive = false, const Bytes& iccProfile = {}, int quality = 95) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -32,7 +33,7 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
     cinfo.input_components = components;
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     if (!iccProfile.empty()) {
@@ -50,6 +51,19 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// Camera-like RGB samples for a width x height photo: smooth colour fields with a little grain, so
+// that the file is of a camera's size rather than a flat image's.
+inline std::function<void(int x, int y, uint8_t* samples)> cameraLikeSamples(int width,
+                                                                             int height) {
+    return [width, height, grain = uint32_t{1}](int x, int y, uint8_t* s) mutable {
+        grain = grain * 1664525u + 1013904223u;
+        const int noise = static_cast<int>(grain >> 28) - 8;
+        s[0] = static_cast<uint8_t>(std::clamp(x * 255 / width + noise, 0, 255));
+        s[1] = static_cast<uint8_t>(std::clamp(y * 255 / height + noise, 0, 255));
+        s[2] = static_cast<uint8_t>(std::clamp(((x + y) / 16 % 64) * 4 + noise, 0, 255));
+    };
 }
 
 }  // namespace vantoro

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "exif_fixtures.h"
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
 #include "tiff_fixtures.h"
@@ -38,42 +39,6 @@ constexpr Expected kOrientations[] = {
     {5, {R, B, G, Y}}, {6, {B, R, Y, G}}, {7, {Y, G, B, R}}, {8, {G, Y, R, B}},
 };
 
-// An EXIF block (APP1) holding one orientation entry, little-endian.
-Bytes exifSegment(int orientation) {
-    const Bytes tiff{'I',
-                     'I',
-                     42,
-                     0,
-                     8,
-                     0,
-                     0,
-                     0,  // header, first directory at 8
-                     1,
-                     0,  // one entry
-                     0x12,
-                     0x01,
-                     3,
-                     0,
-                     1,
-                     0,
-                     0,
-                     0,  // Orientation, SHORT, one value
-                     static_cast<uint8_t>(orientation),
-                     0,
-                     0,
-                     0,
-                     0,
-                     0,
-                     0,
-                     0};  // no next directory
-    Bytes segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    const size_t length = segment.size() - 2;
-    segment[2] = static_cast<uint8_t>(length >> 8);
-    segment[3] = static_cast<uint8_t>(length);
-    return segment;
-}
-
 // The quadrant photo as a JPEG, with the APP1 segment given put right after the start marker.
 Bytes quadrantJpeg(const Bytes& app1) {
     const Bytes plain = encodeJpeg(kWidth, kHeight, JCS_RGB, 3, [](int x, int y, uint8_t* s) {
@@ -82,10 +47,7 @@ Bytes quadrantJpeg(const Bytes& app1) {
         s[1] = static_cast<uint8_t>(c.g);
         s[2] = static_cast<uint8_t>(c.b);
     });
-    Bytes file(plain.begin(), plain.begin() + 2);
-    file.insert(file.end(), app1.begin(), app1.end());
-    file.insert(file.end(), plain.begin() + 2, plain.end());
-    return file;
+    return app1.empty() ? plain : withSegment(plain, app1);
 }
 
 // The quadrant photo as a TIFF with the orientation tag (none when 0).
@@ -143,7 +105,7 @@ void expectUpright(const Picture& picture, const Expected& e) {
 TEST(Orientation, JpegPhotosStandUprightForEachOfTheEightExifValues) {
     for (const Expected& e : kOrientations) {
         SCOPED_TRACE("orientation " + std::to_string(e.orientation));
-        const Bytes file = quadrantJpeg(exifSegment(e.orientation));
+        const Bytes file = quadrantJpeg(exifOrientationSegment(e.orientation));
         Picture picture;
         decodeJpeg(file.data(), file.size(), picture);
         expectUpright(picture, e);
@@ -162,7 +124,7 @@ TEST(Orientation, TiffPhotosStandUprightForEachOfTheEightTagValues) {
 
 TEST(Orientation, AMissingOddOrDamagedTagLeavesThePhotoAsStored) {
     const Bytes exifHeaderOnly{0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0};
-    Bytes truncatedDirectory = exifSegment(6);
+    Bytes truncatedDirectory = exifOrientationSegment(6);
     truncatedDirectory.resize(truncatedDirectory.size() - 8);  // the entry cut in the middle
     truncatedDirectory[3] = static_cast<uint8_t>(truncatedDirectory.size() - 2);
     const struct {
@@ -170,8 +132,8 @@ TEST(Orientation, AMissingOddOrDamagedTagLeavesThePhotoAsStored) {
         Bytes file;
     } cases[] = {
         {"JPEG without EXIF", quadrantJpeg({})},
-        {"EXIF orientation 0", quadrantJpeg(exifSegment(0))},
-        {"EXIF orientation 9", quadrantJpeg(exifSegment(9))},
+        {"EXIF orientation 0", quadrantJpeg(exifOrientationSegment(0))},
+        {"EXIF orientation 9", quadrantJpeg(exifOrientationSegment(9))},
         {"EXIF block with no directory", quadrantJpeg(exifHeaderOnly)},
         {"EXIF directory cut short", quadrantJpeg(truncatedDirectory)},
         {"TIFF without the tag", quadrantTiff(0)},
