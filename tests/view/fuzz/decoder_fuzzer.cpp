@@ -3,7 +3,7 @@
 // extension), or one decoder alone.
 //
 // Every outcome is allowed except a crash, a hang, a sanitizer report or an exception that is not
-// one of the program's own errors.
+// one of the program's own errors. Whatever the load leaves is then drawn as the view draws it.
 
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include "view/decoders.h"
 #include "view/photo_loader.h"
 #include "view/picture.h"
+#include "view/view_drawing.h"
 
 namespace {
 
@@ -85,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run(data, size, picture);
     } catch (const Error&) {
         // The program's own errors are what a bad file should give.
+    }
+    // Draw it as the view does, both ways round, so the orientation and the colour profile a
+    // file carries are turned and converted too.
+    for (auto [width, height] : {std::pair{61, 47}, std::pair{47, 61}}) {
+        for (ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
+            const FittedPicture fitted = fitIntoView(picture, width, height, filter);
+            static volatile int drawn;
+            drawn = drawn + fitted.image.width();
+        }
     }
     // Read the ends of every row: a raster smaller than its size claims shows up here under ASan.
     static volatile uint8_t sink;
