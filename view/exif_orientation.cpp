@@ -11,8 +11,8 @@ namespace vantoro {
 int exifOrientation(const uint8_t* data, size_t size) {
     std::unique_ptr<ExifData, decltype(&exif_data_unref)> exif(exif_data_new(), &exif_data_unref);
     if (!exif || size > UINT32_MAX) return kUpright;
-    // Read as stored: the library would otherwise add the entries the standard asks for.
-    exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    // With its default options the library also repairs what it reads: an entry stored in the
+    // wrong format is turned into the right one, and a missing orientation comes back as upright.
     exif_data_load_data(exif.get(), data, static_cast<unsigned int>(size));
     // The photo's own orientation is in the first directory; the thumbnail's is not ours.
     ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
