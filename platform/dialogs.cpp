@@ -48,6 +48,14 @@ int runBox(ScreenCentredBox& box) {
     return box.exec();
 }
 
+// How far the window manager's frame reaches beyond the window's client area on each side.
+QMargins frameMarginsOf(const QWidget* window) {
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 bool askHook(DialogCall::Kind kind, std::string text, std::string* folder = nullptr) {
     DialogCall call{kind, std::move(text)};
     std::string ignored;
@@ -62,15 +70,9 @@ void centreOnScreen(QWidget* window) {
     if (screen == nullptr) return;
     // A window shown for the first time has no frame yet: the window manager adds it after the
     // window maps. Its frame will be like the active window's, so that one's margins stand in.
-    QMargins frameMargins(window->geometry().left() - window->frameGeometry().left(),
-                          window->geometry().top() - window->frameGeometry().top(),
-                          window->frameGeometry().right() - window->geometry().right(),
-                          window->frameGeometry().bottom() - window->geometry().bottom());
+    QMargins frameMargins = frameMarginsOf(window);
     if (frameMargins.isNull() && active != nullptr && active != window) {
-        const QRect client = active->geometry();
-        const QRect frame = active->frameGeometry();
-        frameMargins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                frame.right() - client.right(), frame.bottom() - client.bottom());
+        frameMargins = frameMarginsOf(active);
     }
     QRect frame = window->geometry().marginsAdded(frameMargins);
     frame.moveCenter(screen->availableGeometry().center());

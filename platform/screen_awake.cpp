@@ -1,9 +1,7 @@
 #include "platform/screen_awake.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QGuiApplication>
 
 // Xlib after the toolkit's headers: its macros (Status, Bool, None) would break them.
@@ -27,17 +25,12 @@ Display* xDisplay() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
-bool screenSaverServiceThere(const QDBusConnection& bus) {
-    if (!bus.isConnected() || bus.interface() == nullptr) return false;
-    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kService);
-    return registered.isValid() && registered.value();
-}
-
 }  // namespace
 
 ScreenAwake::ScreenAwake(const QString& application, const QString& reason) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (screenSaverServiceThere(bus)) {
+    // Without the service the bus answers the call with an error at once.
+    if (bus.isConnected()) {
         QDBusMessage inhibit =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
         inhibit << application << reason;

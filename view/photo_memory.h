@@ -24,8 +24,8 @@ PhotoMemory allocatePhotoMemory(size_t bytes);
 // Whether allocatePhotoMemory gives a block of this size zeroed.
 bool photoMemoryComesZeroed(size_t bytes);
 
-// The most memory one photo may take, for its raster or for its file's bytes: less than 2 GiB, as
-// on the 32-bit system the program was designed for, and no more than the system has available.
+// The most memory one photo may take, for its raster or for its file's bytes: less than 2 GiB,
+// far beyond any camera's photo, and no more than the system has available.
 // Linux overcommits, so a larger allocation can succeed and then bring the program down when it is
 // first written; refusing it up front gives an error the user can read instead, at once, for a
 // small damaged file that claims a huge picture.

@@ -64,6 +64,14 @@ void Picture::setOrientation(int orientation) {
     orientation_ = orientationFrom(orientation);
 }
 
+int Picture::uprightWidth() const {
+    return swapsAxes(orientation_) ? height_ : width_;
+}
+
+int Picture::uprightHeight() const {
+    return swapsAxes(orientation_) ? width_ : height_;
+}
+
 void Picture::fill(uint32_t argb) {
     if (empty()) return;
     const uint8_t pixel[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),

@@ -37,8 +37,8 @@ class Picture {
     // raster just made. The photo is shown upright: its upright size is what the view fits.
     int orientation() const { return orientation_; }
     void setOrientation(int orientation);
-    int uprightWidth() const { return orientation_ >= 5 ? height_ : width_; }
-    int uprightHeight() const { return orientation_ >= 5 ? width_ : height_; }
+    int uprightWidth() const;
+    int uprightHeight() const;
 
     // The ICC profile a decoder found with a colour photo; empty for sRGB (and for a raster just
     // made). Like the orientation, it is applied to what the view draws, not to the raster.
