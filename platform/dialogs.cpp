@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/errors.h"
 #include "platform/folder_dialog.h"
 
 namespace vantoro {
@@ -135,15 +136,6 @@ std::optional<std::string> browseForFolder(QWidget* parent, std::string_view ins
     const QString chosen = dialog.chosenFolder();
     if (chosen.isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen).toStdString();
-}
-
-std::string errorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() &&
-        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
-        text += '.';
-    }
-    return text;
 }
 
 void showError(std::string_view message) {

@@ -33,10 +33,6 @@ bool confirmYesNo(std::string_view text);
 // The chosen folder's full path without a trailing "/" (except the root "/"), or nullopt on cancel.
 std::optional<std::string> browseForFolder(QWidget* parent, std::string_view instruction);
 
-// The text the default error handler shows: the message, with a full stop appended when the message
-// is not empty and its last byte sorts after "." as an unsigned byte.
-std::string errorBoxText(std::string_view message);
-
 // The default error handler: a modal box with the stop icon, the application title as caption, one
 // OK button.
 void showError(std::string_view message);

@@ -42,12 +42,23 @@ EConvertError EConvertError::notAnInteger(const std::string& text) {
     return EConvertError("'" + text + "' is not a valid integer value");
 }
 
-EConvertError EConvertError::timeEncode() { return EConvertError("Invalid argument to time encode"); }
+EConvertError EConvertError::timeEncode() {
+    return EConvertError("Invalid argument to time encode");
+}
 
 EIniFileException::EIniFileException(const std::string& path)
     : Error("Unable to write to " + path) {}
 
 EJPEG::EJPEG(int messageCode)
     : Error("JPEG error #" + std::to_string(messageCode)), code_(messageCode) {}
+
+std::string errorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() &&
+        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+        text += '.';
+    }
+    return text;
+}
 
 }  // namespace vantoro

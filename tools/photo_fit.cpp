@@ -2,11 +2,11 @@
 //
 // Loads FILE exactly as the photo view does and writes what a W x H view shows of it: the picture
 // fitted and centred, scaled with the box filter (the one in force once the view is set up) or with
-// nearest neighbour, on the view's colour. On a load error it prints the message as the error box
-// shows it and exits 1.
+// nearest neighbour, on the view's colour: the button face of the toolkit's standard palette, or
+// the colour --background gives. On a load error it prints the message as the error box shows it
+// and exits 1. It needs no GUI library and no display.
 
-#include <QApplication>
-#include <QPalette>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "tools/png_writer.h"
 #include "view/photo_loader.h"
 #include "view/view_drawing.h"
 
@@ -23,6 +24,8 @@ namespace {
 using namespace vantoro;
 
 constexpr int kUsageError = 2;
+// The view's colour in the normal layout: the button face of the toolkit's standard palette.
+constexpr uint32_t kButtonFace = 0xEFEFEF;
 
 struct Options {
     std::string file;
@@ -31,7 +34,7 @@ struct Options {
     std::string out;
     bool ppm = false;
     ScalingFilter filter = ScalingFilter::Box;
-    std::optional<QColor> background;
+    uint32_t background = kButtonFace;
 };
 
 [[noreturn]] void usage(const char* problem) {
@@ -44,8 +47,13 @@ struct Options {
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
-    return QString::fromUtf8(text.substr(text.size() - suffix.size()))
-               .compare(QString::fromUtf8(suffix), Qt::CaseInsensitive) == 0;
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    for (size_t i = 0; i < end.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(end[i]);
+        const unsigned char b = static_cast<unsigned char>(suffix[i]);
+        if (std::tolower(a) != std::tolower(b)) return false;
+    }
+    return true;
 }
 
 int parseSide(std::string_view text) {
@@ -56,12 +64,12 @@ int parseSide(std::string_view text) {
     return value;
 }
 
-std::optional<QColor> parseColour(std::string_view text) {
+std::optional<uint32_t> parseColour(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return QColor(static_cast<QRgb>(value | 0xFF000000u));
+    return value;
 }
 
 Options parse(int argc, char** argv) {
@@ -74,8 +82,9 @@ Options parse(int argc, char** argv) {
             options.filter = ScalingFilter::Nearest;
         } else if (arg == "--background") {
             if (i + 1 >= argc) usage("--background needs a colour RRGGBB");
-            options.background = parseColour(argv[++i]);
-            if (!options.background) usage("--background needs a colour RRGGBB");
+            const std::optional<uint32_t> colour = parseColour(argv[++i]);
+            if (!colour) usage("--background needs a colour RRGGBB");
+            options.background = *colour;
         } else if (count < 4) {
             positional[count++] = arg;
         } else {
@@ -92,16 +101,6 @@ Options parse(int argc, char** argv) {
     else if (!endsWithNoCase(options.out, ".png"))
         usage("the output must end in .png or .ppm");
     return options;
-}
-
-// The view's button face: the Button colour of the palette a QApplication starts with. The tool
-// never shows a window, so it always asks the offscreen platform, whatever desktop it runs on.
-QColor defaultButtonFace(char* program) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char* argv[] = {program, nullptr};
-    QApplication app(argc, argv);
-    return QApplication::palette().color(QPalette::Button);
 }
 
 bool writePpm(const Picture& image, const std::string& path) {
@@ -123,12 +122,6 @@ bool writePpm(const Picture& image, const std::string& path) {
     return std::fclose(out) == 0 && ok;
 }
 
-bool writePng(const Picture& image, const std::string& path) {
-    const QImage wrapped(image.bits(), image.width(), image.height(),
-                         static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
-    return wrapped.save(QString::fromStdString(path), "PNG");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +135,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QColor colour = options.background ? *options.background : defaultButtonFace(argv[0]);
     Picture view;
     try {
         view.setSize(options.width, options.height);
@@ -150,7 +142,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "photo-fit: %s\n", error.what());
         return 1;
     }
-    drawView(picture, options.filter, colour, view);
+    drawView(picture, options.filter, options.background, view);
     picture.clear();  // the photo's raster is done with before the output is encoded
     const bool written = options.ppm ? writePpm(view, options.out) : writePng(view, options.out);
     if (!written) {

@@ -37,6 +37,14 @@ PhotoMemory allocatePhotoMemory(size_t bytes) {
     return PhotoMemory(static_cast<uint8_t*>(block), PhotoMemoryRelease{bytes});
 }
 
+void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep) {
+    const size_t bytes = block.get_deleter().mappedBytes;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t from = (keep + page - 1) / page * page;
+    if (!block || bytes == 0 || from >= bytes) return;
+    ::madvise(block.get() + from, bytes - from, MADV_DONTNEED);
+}
+
 namespace {
 
 constexpr size_t kLargestPhotoBytes = (size_t{1} << 31) - 1;

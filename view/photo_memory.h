@@ -21,6 +21,9 @@ using PhotoMemory = std::unique_ptr<uint8_t[], PhotoMemoryRelease>;
 // otherwise take about as long as decoding the photo. Smaller blocks are not cleared.
 PhotoMemory allocatePhotoMemory(size_t bytes);
 
+// Gives the system back the pages of a block beyond its first `keep` bytes, where it can (blocks
+// that are mappings); what is beyond then reads as zeros again.
+void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep);
 // Whether allocatePhotoMemory gives a block of this size zeroed.
 bool photoMemoryComesZeroed(size_t bytes);
 

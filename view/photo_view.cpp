@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "view/photo_loader.h"
 
@@ -36,7 +37,9 @@ void PhotoView::setViewColor(ViewColor color) {
 }
 
 void PhotoView::pictureChanged() {
-    fitted_ = FittedPicture{};  // its memory is not kept while the view waits for its next paint
+    // Its memory is not kept while the view waits for its next paint.
+    fittedImage_ = QImage();
+    fitted_ = FittedPicture{};
     fittedStale_ = true;
     update();
 }
@@ -54,7 +57,14 @@ void PhotoView::paintEvent(QPaintEvent*) {
     // a move to a screen of another scale does not send.
     const QSize device = deviceSize();
     if (fittedStale_ || fittedSize_ != device) {
+        fittedImage_ = QImage();
         fitted_ = fitIntoView(picture_, device.width(), device.height(), filter_);
+        const Picture& image = fitted_.image;
+        if (!image.empty()) {
+            fittedImage_ =
+                QImage(image.bits(), image.width(), image.height(),
+                       static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
+        }
         fittedSize_ = device;
         fittedStale_ = false;
     }
@@ -64,7 +74,16 @@ void PhotoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);  // painting in device pixels from here on
-    paintFitted(painter, QRect(QPoint(0, 0), device), fitted_, colour);
+    const QRect area(QPoint(0, 0), device);
+    if (fittedImage_.isNull()) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    const FitRect& rect = fitted_.rect;
+    const QRect target(rect.left, rect.top, rect.width, rect.height);
+    for (const QRect& free : QRegion(area).subtracted(QRegion(target)))
+        painter.fillRect(free, colour);
+    painter.drawImage(target.topLeft(), fittedImage_);
 }
 
 void PhotoView::mouseDoubleClickEvent(QMouseEvent* event) {

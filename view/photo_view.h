@@ -2,6 +2,7 @@
 // The photo view: holds one decoded picture and draws it fitted into its own area, shrunk when
 // larger, never enlarged, centred on the view's colour.
 
+#include <QImage>
 #include <QWidget>
 #include <string>
 
@@ -30,6 +31,8 @@ class PhotoView : public QWidget {
     // The picture as last drawn at its fitted size, in device pixels; it is worked out again only
     // at the first paint after a change of picture, filter or size.
     const FittedPicture& fitted() const { return fitted_; }
+    // The fitted picture as the painter draws it (made anew with each fit).
+    const QImage& fittedImage() const { return fittedImage_; }
 
   signals:
     void doubleClicked();
@@ -47,6 +50,7 @@ class PhotoView : public QWidget {
     Picture picture_;
     ScalingFilter filter_ = ScalingFilter::Nearest;
     FittedPicture fitted_;
+    QImage fittedImage_;  // wraps fitted_.image without copying it
     QSize fittedSize_;
     bool fittedStale_ = true;
 };

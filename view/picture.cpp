@@ -1,5 +1,6 @@
 #include "view/picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -46,6 +47,7 @@ void Picture::resize(int width, int height, bool zeroed) {
         !(zeroed && mapped)) {
         width_ = width;
         height_ = height;
+        storedRows_ = height;
         if (zeroed) std::memset(pixels_.get(), 0, bytes);
         return;
     }
@@ -58,6 +60,7 @@ void Picture::resize(int width, int height, bool zeroed) {
     if (zeroed && !mapped) std::memset(pixels_.get(), 0, bytes);
     width_ = width;
     height_ = height;
+    storedRows_ = height;
 }
 
 void Picture::setOrientation(int orientation) {
@@ -72,18 +75,22 @@ int Picture::uprightHeight() const {
     return swapsAxes(orientation_) ? width_ : height_;
 }
 
-void Picture::fill(uint32_t argb) {
+uint32_t Picture::pixel(int x, int y) const {
+    if (y >= storedRows_) return fillColour_;
+    const uint8_t* p = scanLine(y) + static_cast<size_t>(x) * 4;
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+void Picture::fillFrom(int row, uint32_t argb) {
     if (empty()) return;
-    const uint8_t pixel[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
-                              static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
-    if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3]) {
-        std::memset(pixels_.get(), pixel[0], bytesPerLine() * static_cast<size_t>(height_));
-        return;
+    row = std::clamp(row, 0, storedRows_);
+    fillColour_ = argb;
+    if (row == 0) {
+        pixels_.reset();
+    } else {
+        releasePhotoMemoryBeyond(pixels_, static_cast<size_t>(row) * bytesPerLine());
     }
-    // One row pixel by pixel, the others copied from it: copying whole rows runs at memory speed.
-    uint8_t* first = scanLine(0);
-    for (int x = 0; x < width_; ++x) std::memcpy(first + 4 * static_cast<size_t>(x), pixel, 4);
-    for (int y = 1; y < height_; ++y) std::memcpy(scanLine(y), first, bytesPerLine());
+    storedRows_ = row;
 }
 
 void Picture::clear() {
@@ -92,6 +99,7 @@ void Picture::clear() {
     pixels_.reset();
     width_ = 0;
     height_ = 0;
+    storedRows_ = 0;
 }
 
 }  // namespace vantoro

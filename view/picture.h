@@ -1,7 +1,11 @@
 #pragma once
 // The photo view's picture: width x height pixels of 4 bytes in the order blue, green, red, fourth
-// byte (the layout of QImage::Format_RGB32, which can wrap it without copying). The fourth byte
-// plays no part in drawing.
+// byte. The fourth byte plays no part in drawing.
+//
+// The rows from storedRows() on are all one colour, fillColour(), and take no memory: a picture
+// that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
+// early keeps only the rows its data made. What the view draws and pixel() honour that; scanLine()
+// is only for the stored rows.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,12 @@ class Picture {
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     size_t bytesPerLine() const { return static_cast<size_t>(width_) * 4; }
+
+    // The rows held in the raster; every row below them is fillColour().
+    int storedRows() const { return storedRows_; }
+    uint32_t fillColour() const { return fillColour_; }
+    // The pixel at x, y as 0xAARRGGBB, wherever it is held.
+    uint32_t pixel(int x, int y) const;
 
     uint8_t* scanLine(int y) { return pixels_.get() + static_cast<size_t>(y) * bytesPerLine(); }
     const uint8_t* scanLine(int y) const {
@@ -45,8 +55,10 @@ class Picture {
     const std::vector<uint8_t>& colourProfile() const { return colourProfile_; }
     void setColourProfile(std::vector<uint8_t> profile) { colourProfile_ = std::move(profile); }
 
-    // Fills every pixel with one colour given as 0xAARRGGBB.
-    void fill(uint32_t argb);
+    // Makes the rows from `row` on one colour (0xAARRGGBB) and gives back the memory they took;
+    // with row 0 the whole picture is that colour and has no raster. Keeps the picture's size.
+    void fillFrom(int row, uint32_t argb);
+    void fill(uint32_t argb) { fillFrom(0, argb); }
     void clear();
 
   private:
@@ -54,6 +66,8 @@ class Picture {
 
     int width_ = 0;
     int height_ = 0;
+    int storedRows_ = 0;
+    uint32_t fillColour_ = 0;
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

@@ -73,44 +73,54 @@ void addRows(const uint8_t* __restrict row, size_t stride, size_t n, Acc* __rest
     }
 }
 
+// Adds `count` rows, `stride` bytes apart from `row` on, into the intermediate row (or starts it
+// with them when `start`).
+template <class Acc>
+void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n,
+              Acc* __restrict sums) {
+    for (int done = 0; done < count;) {
+        const int take = std::min(count - done, 4);
+        switch (take * 2 + (start ? 1 : 0)) {
+            case 2:
+                addRows<Acc, 1, false>(row, stride, n, sums);
+                break;
+            case 3:
+                addRows<Acc, 1, true>(row, stride, n, sums);
+                break;
+            case 4:
+                addRows<Acc, 2, false>(row, stride, n, sums);
+                break;
+            case 5:
+                addRows<Acc, 2, true>(row, stride, n, sums);
+                break;
+            case 6:
+                addRows<Acc, 3, false>(row, stride, n, sums);
+                break;
+            case 7:
+                addRows<Acc, 3, true>(row, stride, n, sums);
+                break;
+            case 8:
+                addRows<Acc, 4, false>(row, stride, n, sums);
+                break;
+            default:
+                addRows<Acc, 4, true>(row, stride, n, sums);
+                break;
+        }
+        start = false;
+        done += take;
+        row += static_cast<size_t>(take) * stride;
+    }
+}
+
 // Sums the span's source rows column by column (each byte a channel of its own) into one
-// intermediate row. Acc must hold 255 times the span's row count.
+// intermediate row: the stored ones, then any fill rows, which are one row read again. Acc must
+// hold 255 times the span's row count.
 template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
-    const uint8_t* row = source.bits + static_cast<size_t>(rows.first) * source.stride;
-    for (int done = 0; done < rows.count;) {
-        const int take = std::min(rows.count - done, 4);
-        const bool start = done == 0;
-        switch (take * 2 + (start ? 1 : 0)) {
-            case 2:
-                addRows<Acc, 1, false>(row, source.stride, n, sums);
-                break;
-            case 3:
-                addRows<Acc, 1, true>(row, source.stride, n, sums);
-                break;
-            case 4:
-                addRows<Acc, 2, false>(row, source.stride, n, sums);
-                break;
-            case 5:
-                addRows<Acc, 2, true>(row, source.stride, n, sums);
-                break;
-            case 6:
-                addRows<Acc, 3, false>(row, source.stride, n, sums);
-                break;
-            case 7:
-                addRows<Acc, 3, true>(row, source.stride, n, sums);
-                break;
-            case 8:
-                addRows<Acc, 4, false>(row, source.stride, n, sums);
-                break;
-            default:
-                addRows<Acc, 4, true>(row, source.stride, n, sums);
-                break;
-        }
-        done += take;
-        row += static_cast<size_t>(take) * source.stride;
-    }
+    const int stored = std::clamp(source.storedRows - rows.first, 0, rows.count);
+    if (stored > 0) addBlock(source.row(rows.first), source.stride, stored, true, n, sums);
+    if (stored < rows.count) addBlock(source.fillRow, 0, rows.count - stored, stored == 0, n, sums);
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -234,7 +244,8 @@ void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
 }
 
 bool drawable(const ConstRaster& source, const Raster& destination) {
-    return source.bits && destination.bits && source.width > 0 && source.height > 0 &&
+    const bool held = source.storedRows > 0 ? source.bits != nullptr : source.fillRow != nullptr;
+    return held && destination.bits && source.width > 0 && source.height > 0 &&
            destination.width > 0 && destination.height > 0;
 }
 
@@ -248,7 +259,7 @@ void resampleNearest(const ConstRaster& source, const Raster& destination) {
             static_cast<uint32_t>(static_cast<int64_t>(x) * source.width / destination.width);
     for (int y = 0; y < destination.height; ++y) {
         const int64_t sy = static_cast<int64_t>(y) * source.height / destination.height;
-        const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.stride;
+        const uint8_t* in = source.row(static_cast<int>(sy));
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x)
             std::memcpy(out + static_cast<size_t>(x) * 4, in + static_cast<size_t>(sourceX[x]) * 4,
@@ -256,13 +267,23 @@ void resampleNearest(const ConstRaster& source, const Raster& destination) {
     }
 }
 
-void resampleBox(const ConstRaster& source, const Raster& destination) {
-    if (!drawable(source, destination)) return;
-    const std::vector<Span> columns = boxSpans(source.width, destination.width);
-    const std::vector<Span> rows = boxSpans(source.height, destination.height);
+void resampleBox(const ConstRaster& source, const Raster& whole) {
+    if (!drawable(source, whole)) return;
+    const std::vector<Span> columns = boxSpans(source.width, whole.width);
+    const std::vector<Span> rows = boxSpans(source.height, whole.height);
     const int64_t largestFootprint =
         static_cast<int64_t>(largestCount(columns)) * largestCount(rows);
     const int footprint = static_cast<int>(std::min<int64_t>(largestFootprint, 65536));
+    // Rows whose footprint lies wholly in the fill are the fill's own colour: the average of one
+    // colour is that colour.
+    int summed = whole.height;
+    while (summed > 0 && rows[summed - 1].first >= source.storedRows) --summed;
+    for (int y = summed; y < whole.height; ++y) {
+        uint8_t* out = whole.bits + static_cast<size_t>(y) * whole.stride;
+        for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, source.fillRow, 4);
+    }
+    if (summed == 0) return;
+    const Raster destination{whole.bits, whole.width, summed, whole.stride};
     if (largestFootprint <= 257) {
         switch (largestCount(columns)) {
             case 1:
@@ -298,8 +319,7 @@ void resample(ScalingFilter filter, const ConstRaster& source, const Raster& des
     if (source.width == destination.width && source.height == destination.height) {
         for (int y = 0; y < destination.height; ++y)
             std::memcpy(destination.bits + static_cast<size_t>(y) * destination.stride,
-                        source.bits + static_cast<size_t>(y) * source.stride,
-                        static_cast<size_t>(destination.width) * 4);
+                        source.row(y), static_cast<size_t>(destination.width) * 4);
         return;
     }
     if (filter == ScalingFilter::Box)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace vantoro {
 
@@ -14,6 +15,13 @@ struct ConstRaster {
     int width = 0;
     int height = 0;
     size_t stride = 0;  // bytes from one row to the next
+    // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels).
+    int storedRows = std::numeric_limits<int>::max();
+    const uint8_t* fillRow = nullptr;
+
+    const uint8_t* row(int y) const {
+        return y < storedRows ? bits + static_cast<size_t>(y) * stride : fillRow;
+    }
 };
 
 struct Raster {

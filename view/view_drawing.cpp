@@ -1,7 +1,5 @@
 #include "view/view_drawing.h"
 
-#include <QPainter>
-#include <QRegion>
 #include <cstring>
 #include <vector>
 
@@ -20,8 +18,15 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    const ConstRaster source{picture.bits(), picture.width(), picture.height(),
-                             picture.bytesPerLine()};
+    // The rows the picture does not hold are its fill colour, one row of it read again and again.
+    std::vector<uint8_t> fillRow;
+    if (picture.storedRows() < picture.height()) {
+        fillRow.resize(picture.bytesPerLine());
+        const uint32_t fill = picture.fillColour();
+        for (size_t x = 0; x < fillRow.size(); x += 4) std::memcpy(&fillRow[x], &fill, 4);
+    }
+    const ConstRaster source{picture.bits(),         picture.width(),      picture.height(),
+                             picture.bytesPerLine(), picture.storedRows(), fillRow.data()};
     const int orientation = picture.orientation();
     if (orientation == kUpright) {
         resample(filter, source, Raster{bits, width, height, stride});
@@ -36,7 +41,7 @@ void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, in
                 const int ux = static_cast<int>(int64_t{x} * uprightWidth / width);
                 const StoredPixel at =
                     storedPixel(orientation, ux, uy, uprightWidth, uprightHeight);
-                std::memcpy(out, picture.scanLine(at.row) + static_cast<size_t>(at.column) * 4, 4);
+                std::memcpy(out, source.row(at.row) + static_cast<size_t>(at.column) * 4, 4);
             }
         }
     } else {
@@ -69,29 +74,23 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
     FittedPicture fitted;
     fitted.rect = rectInView(picture, viewWidth, viewHeight);
     if (!fitted.rect.drawn()) return fitted;
-    fitted.image = QImage(fitted.rect.width, fitted.rect.height, QImage::Format_RGB32);
-    if (fitted.image.isNull()) return fitted;  // no memory for it: the view shows its colour
-    scaleOpaque(picture, filter, fitted.image.bits(), fitted.rect.width, fitted.rect.height,
-                static_cast<size_t>(fitted.image.bytesPerLine()));
+    try {
+        fitted.image.setSize(fitted.rect.width, fitted.rect.height);
+    } catch (const std::exception&) {
+        return fitted;  // no memory for it: the view shows its colour
+    }
+    scaleOpaque(picture, filter, fitted.image.scanLine(0), fitted.rect.width, fitted.rect.height,
+                fitted.image.bytesPerLine());
     return fitted;
 }
 
-void paintFitted(QPainter& painter, const QRect& area, const FittedPicture& fitted,
-                 const QColor& colour) {
-    if (fitted.image.isNull()) {
-        painter.fillRect(area, colour);
-        return;
+void drawView(const Picture& picture, ScalingFilter filter, uint32_t colour, Picture& view) {
+    if (view.empty() || view.storedRows() < view.height()) return;
+    const uint32_t pixel = 0xFF000000u | colour;
+    for (int y = 0; y < view.height(); ++y) {
+        uint8_t* row = view.scanLine(y);
+        for (int x = 0; x < view.width(); ++x) std::memcpy(row + 4 * x, &pixel, 4);
     }
-    const QRect target(area.left() + fitted.rect.left, area.top() + fitted.rect.top,
-                       fitted.rect.width, fitted.rect.height);
-    for (const QRect& free : QRegion(area).subtracted(QRegion(target)))
-        painter.fillRect(free, colour);
-    painter.drawImage(target.topLeft(), fitted.image);
-}
-
-void drawView(const Picture& picture, ScalingFilter filter, const QColor& colour, Picture& view) {
-    if (view.empty()) return;
-    view.fill(0xFF000000u | colour.rgb());
     const FitRect rect = rectInView(picture, view.width(), view.height());
     if (!rect.drawn()) return;
     uint8_t* topLeft = view.scanLine(rect.top) + static_cast<size_t>(rect.left) * 4;

@@ -48,7 +48,7 @@ double loadAndFitMs(const std::string& path) {
     Picture picture;
     loadPhotoByPath(path, picture);
     const FittedPicture fitted = fitIntoView(picture, 1920, 1080, ScalingFilter::Box);
-    benchmark::DoNotOptimize(fitted.image.constBits());
+    benchmark::DoNotOptimize(fitted.image.bits());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }

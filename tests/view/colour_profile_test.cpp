@@ -113,14 +113,7 @@ std::vector<Colour> shown(const Bytes& file, const char* extension) {
     fs::remove(path);
     const FittedPicture fitted =
         fitIntoView(picture, picture.width(), picture.height(), ScalingFilter::Box);
-    std::vector<Colour> colours;
-    for (int y = 0; y < fitted.image.height(); ++y) {
-        for (int x = 0; x < fitted.image.width(); ++x) {
-            const QRgb v = fitted.image.pixel(x, y);
-            colours.push_back({qRed(v), qGreen(v), qBlue(v)});
-        }
-    }
-    return colours;
+    return pixelsOf(fitted.image);
 }
 
 // The decoder's own colours, converted by Little CMS here.

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "picture_colours.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
-#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
-
 
 constexpr Colour kBlack{0, 0, 0};
 
@@ -95,7 +94,6 @@ Bytes encodeGif(const GifSpec& fixture) {
     GifFreeMapObject(global);
     return out;
 }
-
 
 std::vector<Colour> coloursOf(const std::vector<int>& indices) {
     std::vector<Colour> colours;

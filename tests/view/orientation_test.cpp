@@ -83,11 +83,11 @@ Shown shownByView(const Picture& picture, ScalingFilter filter) {
     const FittedPicture fitted = fitIntoView(picture, 100, 100, filter);
     Shown shown{fitted.rect.width, fitted.rect.height, {}};
     const int w = fitted.rect.width, h = fitted.rect.height;
-    const QPoint centres[] = {
+    const std::pair<int, int> centres[] = {
         {w / 4, h / 4}, {w * 3 / 4, h / 4}, {w / 4, h * 3 / 4}, {w * 3 / 4, h * 3 / 4}};
     for (int q = 0; q < 4; ++q) {
-        const QRgb v = fitted.image.pixel(centres[q]);
-        shown.quadrants[q] = nearest({qRed(v), qGreen(v), qBlue(v)});
+        const auto [x, y] = centres[q];
+        shown.quadrants[q] = nearest(pixelAt(fitted.image, x, y));
     }
     return shown;
 }

@@ -102,22 +102,22 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
     view.resize(317, 317);
     view.loadPhotoByPath(folder.write("a.bmp", test::bmp24(400, 300, pattern)));
     shot(view);
-    const qint64 first = view.fitted().image.cacheKey();
+    const qint64 first = view.fittedImage().cacheKey();
     EXPECT_EQ(view.fitted().rect, (FitRect{0, 39, 317, 238}));
 
     shot(view);
     view.update();
     shot(view);
-    EXPECT_EQ(view.fitted().image.cacheKey(), first) << "repaint without a change";
+    EXPECT_EQ(view.fittedImage().cacheKey(), first) << "repaint without a change";
     view.setViewColor(PhotoView::ViewColor::Black);
     EXPECT_EQ(shotAt(shot(view), 0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(view.fitted().image.cacheKey(), first) << "the colour lies around the picture";
+    EXPECT_EQ(view.fittedImage().cacheKey(), first) << "the colour lies around the picture";
 
     qint64 last = first;
     auto expectWorkedOutAgain = [&](const char* change) {
         shot(view);
-        EXPECT_NE(view.fitted().image.cacheKey(), last) << change;
-        last = view.fitted().image.cacheKey();
+        EXPECT_NE(view.fittedImage().cacheKey(), last) << change;
+        last = view.fittedImage().cacheKey();
     };
     view.setUpResampler();
     expectWorkedOutAgain("filter");

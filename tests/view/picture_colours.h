@@ -21,8 +21,9 @@ inline std::ostream& operator<<(std::ostream& out, const Colour& c) {
 }
 
 inline Colour pixelAt(const Picture& picture, int x, int y) {
-    const uint8_t* p = picture.scanLine(y) + 4 * x;
-    return {p[2], p[1], p[0]};
+    const uint32_t v = picture.pixel(x, y);
+    return {static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
+            static_cast<int>(v & 0xFF)};
 }
 
 // Every pixel, row by row.

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/errors.h"
+#include "view/view_drawing.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
@@ -42,6 +43,47 @@ TEST(Picture, FillsAndResizes) {
     picture.setSize(1500, 1000);
     picture.fill(0xFFFFFFFF);
     EXPECT_EQ(test::argbAt(picture, 1499, 999), 0xFFFFFFFFu);
+}
+
+// A picture whose lower rows are one colour draws exactly as the same picture with those rows held
+// in its raster, through both filters, turned or not, whichever rows the view's footprints take.
+TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
+    const auto photo = [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y; };
+    constexpr uint32_t kFill = 0xFF808080u;
+    for (const int stored : {0, 1, 7, 30, 64}) {
+        for (const int orientation : {1, 6}) {
+            Picture held = test::makePicture(
+                50, 64, [&](int x, int y) { return y < stored ? photo(x, y) : kFill; });
+            Picture filled = test::makePicture(50, 64, photo);
+            filled.fillFrom(stored, kFill);
+            held.setOrientation(orientation);
+            filled.setOrientation(orientation);
+            ASSERT_EQ(filled.storedRows(), stored);
+            ASSERT_EQ(test::allPixels(filled), test::allPixels(held));
+            for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
+                for (const auto [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
+                    EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
+                              test::allPixels(fitIntoView(held, w, h, filter).image))
+                        << "stored " << stored << ", orientation " << orientation << ", " << w
+                        << " x " << h << (filter == ScalingFilter::Box ? " box" : " nearest");
+                }
+            }
+        }
+    }
+}
+
+// One colour throughout needs no raster; the picture keeps its size and draws as that colour.
+TEST(Picture, OneColourHoldsNoRaster) {
+    Picture picture;
+    picture.setSize(4000, 3000);
+    picture.fill(0xFFFFFFFFu);
+    EXPECT_EQ(picture.bits(), nullptr);
+    EXPECT_EQ(picture.width(), 4000);
+    EXPECT_EQ(picture.height(), 3000);
+    EXPECT_EQ(picture.pixel(3999, 2999), 0xFFFFFFFFu);
+    const FittedPicture fitted = fitIntoView(picture, 317, 317, ScalingFilter::Box);
+    EXPECT_EQ(fitted.rect, (FitRect{0, 39, 317, 238}));
+    EXPECT_EQ(test::allPixels(fitted.image), std::vector<uint32_t>(317 * 238, 0xFFFFFFFFu));
 }
 
 }  // namespace

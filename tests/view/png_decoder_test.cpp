@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "picture_colours.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
-#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
-
 
 // What a fixture holds: samples row by row (each sample as a number of the file's bit depth),
 // and optionally a palette and a tRNS chunk.
@@ -74,7 +73,6 @@ Bytes encodePng(const PngSpec& fixture) {
     png_destroy_write_struct(&png, &info);
     return out;
 }
-
 
 struct DecodeCase {
     const char* name;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "picture_colours.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
-#include "picture_colours.h"
 
 namespace vantoro {
 namespace {

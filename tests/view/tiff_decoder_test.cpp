@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "picture_colours.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
-#include "picture_colours.h"
 
 namespace vantoro {
 namespace {
@@ -127,7 +127,6 @@ Bytes readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
-
 
 int red(int x, int y) {
     return (x * 13 + y) % 256;

@@ -92,9 +92,7 @@ inline Bytes makeBmp(const BmpLayout& layout) {
 
 // A pixel as 0xAARRGGBB, the fourth byte in the top bits.
 inline uint32_t argbAt(const Picture& picture, int x, int y) {
-    const uint8_t* p = picture.scanLine(y) + 4 * x;
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return picture.pixel(x, y);
 }
 
 // Every pixel of the picture, top row first, as 0xAARRGGBB.
