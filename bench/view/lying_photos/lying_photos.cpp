@@ -193,20 +193,20 @@ Bytes encodeJpeg(const JpegSpec& spec) {
     return out;
 }
 
-// Offset of the first marker `code` (scanning marker segments from SOI), or 0 when there is none.
-size_t findMarker(const Bytes& jpeg, unsigned char code) {
+// Offset of the first marker segment `code` or `other` (scanning the segments from SOI).
+size_t findMarker(const Bytes& jpeg, unsigned char code, unsigned char other = 0) {
     size_t at = 2;
     while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-        if (jpeg[at + 1] == code) return at;
+        if (jpeg[at + 1] == code || jpeg[at + 1] == other) return at;
         at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
-    return 0;
+    std::fprintf(stderr, "lying_photos: no marker 0x%02X in what libjpeg wrote\n", code);
+    std::exit(1);
 }
 
 // The same file claiming another size: the frame header's height and width fields rewritten.
 Bytes patchSize(Bytes jpeg, int width, int height) {
-    size_t sof = findMarker(jpeg, 0xC0);
-    if (sof == 0) sof = findMarker(jpeg, 0xC2);
+    const size_t sof = findMarker(jpeg, 0xC0, 0xC2);  // baseline or progressive
     jpeg[sof + 5] = static_cast<unsigned char>(height >> 8);
     jpeg[sof + 6] = static_cast<unsigned char>(height);
     jpeg[sof + 7] = static_cast<unsigned char>(width >> 8);
