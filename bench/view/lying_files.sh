@@ -81,7 +81,9 @@ def measure(commands):
         result.append((median, max(m for _, m, _ in r), r[0][2]))
     return result
 
-startup = measure([photo_fit(os.path.join(files, "baseline-16x16-420-whole.jpg"))])[0][0]
+tiny = "baseline-16x16-420-whole.jpg"
+run(photo_fit(os.path.join(files, tiny)))  # the first run also reads the libraries from disk
+startup = measure([photo_fit(os.path.join(files, tiny))])[0][0]
 MB = 1 << 20
 print("photo-fit start-up (16 x 16 JPEG): %.3f s" % startup)
 print()
@@ -89,7 +91,7 @@ print("%-58s %9s %5s %8s %8s %7s %8s %8s  %s"
       % ("file", "bytes", "exit", "fit s", "ref s", "ratio", "fit MB", "ref MB", "verdict"))
 missed = []
 for name in sorted(os.listdir(files)):
-    if not fnmatch.fnmatch(name, only): continue
+    if name == tiny or not fnmatch.fnmatch(name, only): continue
     path = os.path.join(files, name)
     ref = reference(name)
     commands = [photo_fit(path)] + ([ref + [path]] if ref else [])
