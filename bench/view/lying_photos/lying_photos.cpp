@@ -116,7 +116,7 @@ const char* name(Sampling sampling) {
     return "";
 }
 
-struct JpegSpec {
+struct JpegPlan {
     int width, height;
     Content content = Content::Uniform;
     Sampling sampling = Sampling::S420;
@@ -144,7 +144,7 @@ struct VectorDestination {
     }
 };
 
-Bytes encodeJpeg(const JpegSpec& spec) {
+Bytes encodeJpeg(const JpegPlan& plan) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -164,26 +164,26 @@ Bytes encodeJpeg(const JpegSpec& spec) {
     dest.pub.next_output_byte = dest.buffer;
     cinfo.dest = &dest.pub;
 
-    cinfo.image_width = static_cast<JDIMENSION>(spec.width);
-    cinfo.image_height = static_cast<JDIMENSION>(spec.height);
+    cinfo.image_width = static_cast<JDIMENSION>(plan.width);
+    cinfo.image_height = static_cast<JDIMENSION>(plan.height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    cinfo.comp_info[0].h_samp_factor = spec.sampling == Sampling::S444 ? 1 : 2;
-    cinfo.comp_info[0].v_samp_factor = spec.sampling == Sampling::S420 ? 2 : 1;
-    cinfo.optimize_coding = spec.optimize ? TRUE : FALSE;
-    cinfo.restart_in_rows = spec.restartRows;
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, plan.quality, TRUE);
+    cinfo.comp_info[0].h_samp_factor = plan.sampling == Sampling::S444 ? 1 : 2;
+    cinfo.comp_info[0].v_samp_factor = plan.sampling == Sampling::S420 ? 2 : 1;
+    cinfo.optimize_coding = plan.optimize ? TRUE : FALSE;
+    cinfo.restart_in_rows = plan.restartRows;
+    if (plan.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
 
-    Rows rows(spec.content, spec.width, spec.height);
-    const int count = spec.rows < 0 ? spec.height : std::min(spec.rows, spec.height);
+    Rows rows(plan.content, plan.width, plan.height);
+    const int count = plan.rows < 0 ? plan.height : std::min(plan.rows, plan.height);
     for (int y = 0; y < count; ++y) {
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(y));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
-    if (count == spec.height) {
+    if (count == plan.height) {
         jpeg_finish_compress(&cinfo);
     } else {
         dest.takeBuffered();
@@ -225,15 +225,15 @@ Bytes cut(Bytes bytes, size_t size) {
     return bytes;
 }
 
-std::string jpegName(const JpegSpec& spec, int width, int height, const std::string& what) {
-    return std::string(spec.progressive ? "progressive-" : "baseline-") + std::to_string(width) +
-           "x" + std::to_string(height) + "-" + name(spec.sampling) +
-           (spec.restartRows ? "-restart" + std::to_string(spec.restartRows) : "") + "-" + what +
+std::string jpegName(const JpegPlan& plan, int width, int height, const std::string& what) {
+    return std::string(plan.progressive ? "progressive-" : "baseline-") + std::to_string(width) +
+           "x" + std::to_string(height) + "-" + name(plan.sampling) +
+           (plan.restartRows ? "-restart" + std::to_string(plan.restartRows) : "") + "-" + what +
            ".jpg";
 }
 
 // A small picture encoded honestly, then its frame header patched to claim width x height.
-void patched(JpegSpec small, int width, int height) {
+void patched(JpegPlan small, int width, int height) {
     small.optimize = true;
     const Bytes jpeg = encodeJpeg(small);
     const std::string from = small.content == Content::Uniform ? "patched" : "patched-noise";
@@ -243,17 +243,17 @@ void patched(JpegSpec small, int width, int height) {
 // The file cut at the given points: after its header, after the first bytes of scan data, half way.
 enum Cut { AfterHeader = 1, AfterFirstData = 2, HalfWay = 4 };
 
-void cuts(JpegSpec spec, int which) {
+void cuts(JpegPlan plan, int which) {
     // Stopping early is enough for the first two cuts of a baseline file (its header comes first).
-    if (!(which & HalfWay) && !spec.progressive) spec.rows = 32;
-    const Bytes jpeg = encodeJpeg(spec);
+    if (!(which & HalfWay) && !plan.progressive) plan.rows = 32;
+    const Bytes jpeg = encodeJpeg(plan);
     const size_t data = scanDataStart(jpeg);
     if (which & AfterHeader)
-        save(jpegName(spec, spec.width, spec.height, "cut-after-header"), cut(jpeg, data));
+        save(jpegName(plan, plan.width, plan.height, "cut-after-header"), cut(jpeg, data));
     if (which & AfterFirstData)
-        save(jpegName(spec, spec.width, spec.height, "cut-after-first-data"), cut(jpeg, data + 40));
+        save(jpegName(plan, plan.width, plan.height, "cut-after-first-data"), cut(jpeg, data + 40));
     if (which & HalfWay)
-        save(jpegName(spec, spec.width, spec.height, "cut-half-way"), cut(jpeg, jpeg.size() / 2));
+        save(jpegName(plan, plan.width, plan.height, "cut-half-way"), cut(jpeg, jpeg.size() / 2));
 }
 
 // ---- PNG
@@ -354,10 +354,10 @@ int main(int argc, char** argv) {
     cuts({.width = 16000, .height = 16000}, HalfWay);
 
     // A photo-like picture, whole and cut.
-    const JpegSpec photo{.width = 6000, .height = 4000, .content = Content::Photo};
+    const JpegPlan photo{.width = 6000, .height = 4000, .content = Content::Photo};
     save("photo-6000x4000.jpg", encodeJpeg(photo));
     cuts(photo, AfterFirstData | HalfWay);
-    JpegSpec progressive = photo;
+    JpegPlan progressive = photo;
     progressive.progressive = true;
     cuts(progressive, AfterHeader | AfterFirstData | HalfWay);
     progressive.restartRows = 1;
