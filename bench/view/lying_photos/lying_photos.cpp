@@ -1,0 +1,369 @@
+// lying_photos OUT_DIR
+//
+// Writes photo files whose headers claim far more than the files hold: JPEGs whose frame header was
+// patched to a huge size, JPEGs cut after their header, after the first bytes of scan data or half
+// way, a PNG whose text chunk claims 2 GB, GIFs whose screen or image is far larger than their
+// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma and restart intervals.
+// Also a genuine 6000 x 4000 photo-like JPEG, the cost of which the others are set against. Each
+// file is named for what it is; everything is made here with libjpeg, libpng and giflib.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs FILE declared first.
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::filesystem::path outDir;
+
+void save(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(outDir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "lying_photos: can't write %s\n", name.c_str());
+        std::exit(1);
+    }
+}
+
+// A small, fast, repeatable source of noise, so that each run writes the same files.
+struct Random {
+    std::uint32_t state = 0x9E3779B9u;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+enum class Content { Uniform, Noise, Photo };
+
+// Rows of RGB pixels. Photo is smooth random shading (a coarse grid of colours blended bilinearly)
+// with fine noise on top, so that the entropy-coded data come out about as large as a camera's.
+class Rows {
+  public:
+    Rows(Content content, int width, int height)
+        : content_(content), width_(width), row_(width * 3) {
+        if (content_ != Content::Photo) return;
+        gridWidth_ = width / kCell + 2;
+        grid_.resize(static_cast<size_t>(gridWidth_) * (height / kCell + 2) * 3);
+        for (auto& value : grid_) value = static_cast<unsigned char>(random_.next() >> 24);
+    }
+
+    const unsigned char* row(int y) {
+        for (int x = 0; x < width_; ++x)
+            for (int c = 0; c < 3; ++c) row_[x * 3 + c] = pixel(x, y, c);
+        return row_.data();
+    }
+
+  private:
+    static constexpr int kCell = 97;
+
+    unsigned char pixel(int x, int y, int c) {
+        switch (content_) {
+            case Content::Uniform:
+                return 128;
+            case Content::Noise:
+                return static_cast<unsigned char>(random_.next() >> 24);
+            case Content::Photo:
+                break;
+        }
+        const int gx = x / kCell, gy = y / kCell;
+        const float fx = float(x % kCell) / kCell, fy = float(y % kCell) / kCell;
+        auto at = [&](int i, int j) {
+            return float(grid_[((gy + j) * gridWidth_ + gx + i) * 3 + c]);
+        };
+        const float shade = (at(0, 0) * (1 - fx) + at(1, 0) * fx) * (1 - fy) +
+                            (at(0, 1) * (1 - fx) + at(1, 1) * fx) * fy;
+        const int noise = int(random_.next() >> 27) - int(random_.next() >> 27);  // -31 .. 31
+        return static_cast<unsigned char>(std::clamp(int(shade) + noise / 2, 0, 255));
+    }
+
+    Content content_;
+    int width_;
+    Bytes row_;
+    Random random_;
+    int gridWidth_ = 0;
+    Bytes grid_;
+};
+
+// ---- JPEG
+
+enum class Sampling { S444, S422, S420 };
+
+const char* name(Sampling sampling) {
+    switch (sampling) {
+        case Sampling::S444:
+            return "444";
+        case Sampling::S422:
+            return "422";
+        case Sampling::S420:
+            return "420";
+    }
+    return "";
+}
+
+struct JpegPlan {
+    int width, height;
+    Content content = Content::Uniform;
+    Sampling sampling = Sampling::S420;
+    bool progressive = false;
+    bool optimize = false;  // smallest Huffman tables; the header is then written only at the end
+    int restartRows = 0;    // a restart marker after every that many rows of MCUs
+    int quality = 90;
+    int rows = -1;  // rows to encode before stopping; all when negative
+};
+
+// A destination that appends to a vector through a small buffer, so that what libjpeg has produced
+// so far can be taken even when the compression is stopped half way.
+struct VectorDestination {
+    jpeg_destination_mgr pub;
+    Bytes* out;
+    unsigned char buffer[256];
+
+    void takeBuffered() {
+        out->insert(out->end(), buffer, pub.next_output_byte);
+        pub.next_output_byte = buffer;
+        pub.free_in_buffer = sizeof buffer;
+    }
+    static VectorDestination* of(j_compress_ptr cinfo) {
+        return reinterpret_cast<VectorDestination*>(cinfo->dest);
+    }
+};
+
+Bytes encodeJpeg(const JpegPlan& plan) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+
+    Bytes out;
+    VectorDestination dest;
+    dest.out = &out;
+    dest.pub.init_destination = [](j_compress_ptr c) { VectorDestination::of(c)->takeBuffered(); };
+    dest.pub.empty_output_buffer = [](j_compress_ptr c) -> boolean {
+        auto* d = VectorDestination::of(c);
+        d->pub.next_output_byte = d->buffer + sizeof d->buffer;
+        d->takeBuffered();
+        return TRUE;
+    };
+    dest.pub.term_destination = [](j_compress_ptr c) { VectorDestination::of(c)->takeBuffered(); };
+    dest.pub.next_output_byte = dest.buffer;
+    cinfo.dest = &dest.pub;
+
+    cinfo.image_width = static_cast<JDIMENSION>(plan.width);
+    cinfo.image_height = static_cast<JDIMENSION>(plan.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, plan.quality, TRUE);
+    cinfo.comp_info[0].h_samp_factor = plan.sampling == Sampling::S444 ? 1 : 2;
+    cinfo.comp_info[0].v_samp_factor = plan.sampling == Sampling::S420 ? 2 : 1;
+    cinfo.optimize_coding = plan.optimize ? TRUE : FALSE;
+    cinfo.restart_in_rows = plan.restartRows;
+    if (plan.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+
+    Rows rows(plan.content, plan.width, plan.height);
+    const int count = plan.rows < 0 ? plan.height : std::min(plan.rows, plan.height);
+    for (int y = 0; y < count; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(rows.row(y));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    if (count == plan.height) {
+        jpeg_finish_compress(&cinfo);
+    } else {
+        dest.takeBuffered();
+        jpeg_abort_compress(&cinfo);
+    }
+    jpeg_destroy_compress(&cinfo);
+    return out;
+}
+
+// Offset of the first marker segment `code` or `other` (scanning the segments from SOI).
+size_t findMarker(const Bytes& jpeg, unsigned char code, unsigned char other = 0) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == code || jpeg[at + 1] == other) return at;
+        at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    std::fprintf(stderr, "lying_photos: no marker 0x%02X in what libjpeg wrote\n", code);
+    std::exit(1);
+}
+
+// The same file claiming another size: the frame header's height and width fields rewritten.
+Bytes patchSize(Bytes jpeg, int width, int height) {
+    const size_t sof = findMarker(jpeg, 0xC0, 0xC2);  // baseline or progressive
+    jpeg[sof + 5] = static_cast<unsigned char>(height >> 8);
+    jpeg[sof + 6] = static_cast<unsigned char>(height);
+    jpeg[sof + 7] = static_cast<unsigned char>(width >> 8);
+    jpeg[sof + 8] = static_cast<unsigned char>(width);
+    return jpeg;
+}
+
+// Where the first scan's entropy-coded data begin.
+size_t scanDataStart(const Bytes& jpeg) {
+    const size_t sos = findMarker(jpeg, 0xDA);
+    return sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
+}
+
+Bytes cut(Bytes bytes, size_t size) {
+    bytes.resize(std::min(size, bytes.size()));
+    return bytes;
+}
+
+std::string jpegName(const JpegPlan& plan, int width, int height, const std::string& what) {
+    return std::string(plan.progressive ? "progressive-" : "baseline-") + std::to_string(width) +
+           "x" + std::to_string(height) + "-" + name(plan.sampling) +
+           (plan.restartRows ? "-restart" + std::to_string(plan.restartRows) : "") + "-" + what +
+           ".jpg";
+}
+
+// A small picture encoded honestly, then its frame header patched to claim width x height.
+void patched(JpegPlan small, int width, int height) {
+    small.optimize = true;
+    const Bytes jpeg = encodeJpeg(small);
+    const std::string from = small.content == Content::Uniform ? "patched" : "patched-noise";
+    save(jpegName(small, width, height, from), patchSize(jpeg, width, height));
+}
+
+// The file cut at the given points: after its header, after the first bytes of scan data, half way.
+enum Cut { AfterHeader = 1, AfterFirstData = 2, HalfWay = 4 };
+
+void cuts(JpegPlan plan, int which) {
+    // Stopping early is enough for the first two cuts of a baseline file (its header comes first).
+    if (!(which & HalfWay) && !plan.progressive) plan.rows = 32;
+    const Bytes jpeg = encodeJpeg(plan);
+    const size_t data = scanDataStart(jpeg);
+    if (which & AfterHeader)
+        save(jpegName(plan, plan.width, plan.height, "cut-after-header"), cut(jpeg, data));
+    if (which & AfterFirstData)
+        save(jpegName(plan, plan.width, plan.height, "cut-after-first-data"), cut(jpeg, data + 40));
+    if (which & HalfWay)
+        save(jpegName(plan, plan.width, plan.height, "cut-half-way"), cut(jpeg, jpeg.size() / 2));
+}
+
+// ---- PNG
+
+Bytes pngStart(int width, int height, int rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t length) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (rows > 0) {
+        Rows source(Content::Noise, width, rows);
+        for (int y = 0; y < rows; ++y) png_write_row(png, source.row(y));
+        png_write_flush(png);  // what was written so far goes out as IDAT; the rest never comes
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void pngs() {
+    // A 1 x 1 picture's header, then a text chunk whose length field says 2 GB, with 42 bytes of
+    // it.
+    Bytes text = pngStart(1, 1, 0);
+    const unsigned char chunk[] = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+    text.insert(text.end(), std::begin(chunk), std::end(chunk));
+    const char words[] = "Comment\0A text longer than the file itself";
+    text.insert(text.end(), words, words + 42);
+    save("png-1x1-text-chunk-claims-2GB.png", text);
+
+    save("png-20000x20000-cut-after-16-rows.png", pngStart(20000, 20000, 16));
+}
+
+// ---- GIF
+
+void gif(const std::string& name, int screenWidth, int screenHeight, int imageWidth,
+         int imageHeight, int rows) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName((outDir / name).c_str(), false, &error);
+    if (!gif) {
+        std::fprintf(stderr, "lying_photos: can't write %s: %s\n", name.c_str(),
+                     GifErrorString(error));
+        std::exit(1);
+    }
+    const GifColorType colours[] = {{255, 255, 255}, {200, 30, 30}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 1, 0, map);
+    EGifPutImageDesc(gif, 0, 0, imageWidth, imageHeight, false, nullptr);
+    std::vector<GifPixelType> line(size_t(imageWidth), 1);
+    for (int y = 0; y < rows; ++y) EGifPutLine(gif, line.data(), imageWidth);
+    EGifCloseFile(gif, &error);  // with rows left, the image data simply stop
+    GifFreeMapObject(map);
+}
+
+void gifs() {
+    gif("gif-screen-40000x20000-image-1x1.gif", 40000, 20000, 1, 1, 1);
+    gif("gif-screen-65535x65535-image-1x1.gif", 65535, 65535, 1, 1, 1);
+    gif("gif-image-40000x20000-cut-after-4-rows.gif", 40000, 20000, 40000, 20000, 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lying_photos OUT_DIR\n");
+        return 2;
+    }
+    outDir = argv[1];
+    std::filesystem::create_directories(outDir);
+
+    // An honest tiny picture: what loading costs when there is next to nothing to load.
+    save("baseline-16x16-420-whole.jpg", encodeJpeg({.width = 16, .height = 16}));
+
+    // A tiny honest picture claiming a big one; the data run out after the first MCUs.
+    patched({.width = 16, .height = 16}, 32767, 32768);
+    patched({.width = 16, .height = 16}, 16000, 16000);
+    patched({.width = 16, .height = 16}, 4000, 3000);
+    patched({.width = 160, .height = 160, .content = Content::Noise, .sampling = Sampling::S444},
+            65500, 32768);
+    patched({.width = 8, .height = 8, .sampling = Sampling::S444, .progressive = true}, 16000,
+            16000);
+    patched({.width = 8, .height = 8, .progressive = true}, 4000, 3000);
+    patched({.width = 112, .height = 112, .content = Content::Noise, .progressive = true}, 65500,
+            30000);
+
+    // Honest headers of a huge one-colour picture, with the data cut short.
+    for (Sampling sampling : {Sampling::S444, Sampling::S422, Sampling::S420})
+        cuts({.width = 16000, .height = 16000, .sampling = sampling}, AfterHeader | AfterFirstData);
+    cuts({.width = 16000, .height = 16000, .restartRows = 1}, AfterFirstData);
+    cuts({.width = 16000, .height = 16000}, HalfWay);
+
+    // A photo-like picture, whole and cut.
+    const JpegPlan photo{.width = 6000, .height = 4000, .content = Content::Photo};
+    save("photo-6000x4000.jpg", encodeJpeg(photo));
+    cuts(photo, AfterFirstData | HalfWay);
+    JpegPlan progressive = photo;
+    progressive.progressive = true;
+    cuts(progressive, AfterHeader | AfterFirstData | HalfWay);
+    progressive.restartRows = 1;
+    cuts(progressive, HalfWay);
+
+    pngs();
+    gifs();
+    return 0;
+}
