@@ -34,6 +34,11 @@ constexpr int kMostScans = 500;
 struct ErrorManager {
     jpeg_error_mgr library;  // first, so the library's pointer to it is a pointer to the whole
     jmp_buf jump;
+    // The scans whose data ran out before their last iMCU row, and the furthest row one of them
+    // reached.
+    int scansCutShort = 0;
+    int lastScanCutShort = 0;
+    int furthestIMcuRow = 0;
 };
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
@@ -46,7 +51,50 @@ void limitScans(j_common_ptr common) {
 }
 
 // Warnings (damaged data the library can pass over, premature end of the data) are not errors.
-void ignoreMessage(j_common_ptr, int) {}
+// Where a scan's data end is noted: at the file's end, or at a marker other than a restart marker
+// met inside the scan's data (a file that claims more rows than it holds). The rest of that scan
+// then holds nothing but zeros.
+void noteDataEnd(j_common_ptr common, int) {
+    if (common->is_decompressor == 0) return;
+    auto* errors = reinterpret_cast<ErrorManager*>(common->err);
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    const int code = errors->library.msg_code;
+    const int marker = cinfo->unread_marker;
+    const bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+    const bool ended = code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && !restart);
+    if (!ended || cinfo->input_scan_number == errors->lastScanCutShort) return;
+    ++errors->scansCutShort;
+    errors->lastScanCutShort = cinfo->input_scan_number;
+    errors->furthestIMcuRow =
+        std::max(errors->furthestIMcuRow, static_cast<int>(cinfo->input_iMCU_row));
+}
+
+// When every scan read so far was cut short, every block below the furthest iMCU row they reached
+// holds only zeros, and so decodes to one colour. Block smoothing reaches two blocks and chroma
+// upsampling one row beyond a block, so from a few iMCU rows further down every row the library
+// would still produce is that one colour. The first row of that fill, or the height when there is
+// none.
+int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors) {
+    constexpr int kRowsOfReach = 4;
+    const int height = static_cast<int>(cinfo.output_height);
+    if (errors.scansCutShort == 0 || errors.scansCutShort < cinfo.input_scan_number) return height;
+    const int64_t iMcuHeight = int64_t{cinfo.max_v_samp_factor} * DCTSIZE;
+    return static_cast<int>(
+        std::min<int64_t>((errors.furthestIMcuRow + kRowsOfReach) * iMcuHeight, height));
+}
+
+// Whether the rows [from, to) are all one pixel, the one at the start of row `from`.
+bool oneColour(const Picture& picture, int from, int to) {
+    if (from >= to) return false;
+    uint32_t first;
+    std::memcpy(&first, picture.scanLine(from), 4);
+    for (int y = from; y < to; ++y) {
+        const uint8_t* p = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x, p += 4)
+            if (std::memcmp(p, &first, 4) != 0) return false;
+    }
+    return true;
+}
 
 // Grey output comes as one palette index a pixel at the start of the row; widen it in place from
 // the right, where a 4-byte pixel never overwrites an index not yet read.
@@ -94,7 +142,7 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
     progress.progress_monitor = limitScans;
     cinfo.err = jpeg_std_error(&errors.library);
     errors.library.error_exit = jumpOut;
-    errors.library.emit_message = ignoreMessage;
+    errors.library.emit_message = noteDataEnd;
     if (setjmp(errors.jump)) {
         outcome.errorCode = errors.library.msg_code;
         jpeg_destroy_decompress(&cinfo);
@@ -131,12 +179,31 @@ void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& out
         throw;
     }
     outcome.sized = true;
+    // The library's buffers and the picture share the photo's limit.
+    cinfo.mem->max_memory_to_use =
+        static_cast<long>(photoMemoryLimit() -
+                          std::min(photoMemoryLimit(),
+                                   picture.bytesPerLine() * static_cast<size_t>(picture.height())));
 
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
+    const int iMcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
+    bool fillLookedFor = false;
     while (static_cast<int>(cinfo.output_scanline) < height) {
         const int y = static_cast<int>(cinfo.output_scanline);
+        // Once the data have run out, the rows below a few iMCU rows further on are the library's
+        // fill of one colour: they are not asked for, nor held. The last rows read show that
+        // colour; should they not, the library goes on to the last row.
+        if (!fillLookedFor && y >= firstFillRow(cinfo, errors) && y < height) {
+            fillLookedFor = true;
+            if (oneColour(picture, std::max(0, y - iMcuHeight), y)) {
+                uint32_t colour;
+                std::memcpy(&colour, picture.scanLine(y - 1), 4);
+                picture.fillFrom(y, colour);
+                break;
+            }
+        }
         JSAMPROW rows[16];
         int count = std::min<int>(std::min<int>(cinfo.rec_outbuf_height, 16), height - y);
         if (count < 1) count = 1;

@@ -4,9 +4,8 @@
 # whose screen or image is far larger than their data), against a reference decoder of the same
 # file in the same run: djpeg -outfile /dev/null for JPEGs, pngtopnm and giftopnm for PNG and GIF.
 # For each file photo-fit fits it into 1920 x 1080 writing PPM, and it must either
-#   - refuse at once: exit with an error within 0.2 s of its own start-up (its median time on a
-#     16 x 16 JPEG, measured in the same run), or
-#   - finish within 2x the reference's time, not counting that start-up;
+#   - refuse at once: exit with an error within 0.2 s, or
+#   - finish within 2x the reference's time, whole process against whole process;
 # and in both cases peak memory at most 300 MB above the reference's peak.
 # The PNG text chunk claiming 2 GB has no fair reference (libpng's defaults read all of it: Debian's
 # pngtopnm takes seconds and gigabytes), so there photo-fit must refuse at once.
@@ -83,10 +82,7 @@ def measure(commands):
 
 tiny = "baseline-16x16-420-whole.jpg"
 run(photo_fit(os.path.join(files, tiny)))  # the first run also reads the libraries from disk
-startup = measure([photo_fit(os.path.join(files, tiny))])[0][0]
 MB = 1 << 20
-print("photo-fit start-up (16 x 16 JPEG): %.3f s" % startup)
-print()
 print("%-58s %9s %5s %8s %8s %7s %8s %8s  %s"
       % ("file", "bytes", "exit", "fit s", "ref s", "ratio", "fit MB", "ref MB", "verdict"))
 missed = []
@@ -99,8 +95,8 @@ for name in sorted(os.listdir(files)):
     ref_time, ref_peak, _ = rest[0] if rest else (None, 0, None)
 
     memory_ok = fit_peak <= ref_peak + 300 * MB
-    refused = fit_time is not None and status != 0 and fit_time - startup <= 0.2
-    in_time = fit_time is not None and ref_time is not None and fit_time - startup <= 2 * ref_time
+    refused = fit_time is not None and status != 0 and fit_time <= 0.2
+    in_time = fit_time is not None and ref_time is not None and fit_time <= 2 * ref_time
     if fit_time is None: verdict = "MISSED (timeout)"
     elif not (refused or in_time): verdict = "MISSED (time)"
     elif not memory_ok: verdict = "MISSED (memory)"

@@ -16,11 +16,20 @@
 
 namespace vantoro {
 
+// How the first component is sampled against the others (2 x 2: chroma at half size both ways),
+// and a restart marker every so many MCU rows (0: none).
+struct JpegLayout {
+    int lumaH = 2;
+    int lumaV = 2;
+    int restartRows = 0;
+};
+
 // Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`), with
 // the ICC profile when one is given.
 inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
                         const std::function<void(int x, int y, uint8_t* samples)>& source,
-                        bool progressive = false, const Bytes& iccProfile = {}, int quality = 95) {
+                        bool progressive = false, const Bytes& iccProfile = {}, int quality = 95,
+                        const JpegLayout& layout = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -34,6 +43,11 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (components == 3) {
+        cinfo.comp_info[0].h_samp_factor = layout.lumaH;
+        cinfo.comp_info[0].v_samp_factor = layout.lumaV;
+    }
+    cinfo.restart_in_rows = layout.restartRows;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     if (!iccProfile.empty()) {
