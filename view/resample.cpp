@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -163,7 +164,7 @@ inline uint32_t averagePacked(uint64_t totals, uint32_t half, uint32_t m) {
 // branches than the few additions it saves.
 template <int FixedWidth>
 void boxPacked(const ConstRaster& source, const Raster& destination,
-               const std::vector<Span>& columns, const std::vector<Span>& rows, int footprint) {
+               const std::vector<Span>& columns, const Span* rows, int footprint) {
     static_assert(std::endian::native == std::endian::little,
                   "the packed totals hold channel 0 in their low bits");
     std::vector<uint32_t> reciprocals(static_cast<size_t>(footprint) + 1, 0);
@@ -199,7 +200,7 @@ void boxPacked(const ConstRaster& source, const Raster& destination,
 constexpr int kWideShift = 40;
 
 void boxWide(const ConstRaster& source, const Raster& destination, const std::vector<Span>& columns,
-             const std::vector<Span>& rows, int footprint) {
+             const Span* rows, int footprint) {
     std::vector<uint64_t> reciprocals(static_cast<size_t>(footprint) + 1, 0);
     for (int n = 1; n <= footprint; ++n) reciprocals[n] = reciprocal(n, kWideShift);
 
@@ -224,7 +225,7 @@ void boxWide(const ConstRaster& source, const Raster& destination, const std::ve
 
 // Very large footprints (a long thin photo shrunk into a small view): 64-bit sums and a division.
 void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
-                        const std::vector<Span>& columns, const std::vector<Span>& rows) {
+                        const std::vector<Span>& columns, const Span* rows) {
     std::vector<uint64_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
@@ -247,6 +248,21 @@ bool drawable(const ConstRaster& source, const Raster& destination) {
     const bool held = source.storedRows > 0 ? source.bits != nullptr : source.fillRow != nullptr;
     return held && destination.bits && source.width > 0 && source.height > 0 &&
            destination.width > 0 && destination.height > 0;
+}
+
+// Runs work(from, to) over [0, rows), in as many parts as there are cores when the source is large
+// enough for threads to pay, the last part on the calling thread.
+template <class Work>
+void inParts(int rows, int64_t sourcePixels, const Work& work) {
+    constexpr int64_t kPixelsPerThread = int64_t{4} << 20;
+    const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int parts = static_cast<int>(std::clamp<int64_t>(
+        std::min<int64_t>(cores, sourcePixels / kPixelsPerThread), 1, std::max(rows, 1)));
+    std::vector<std::thread> threads;
+    for (int i = 0; i + 1 < parts; ++i)
+        threads.emplace_back(work, rows * i / parts, rows * (i + 1) / parts);
+    work(rows * (parts - 1) / parts, rows);
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
@@ -283,35 +299,42 @@ void resampleBox(const ConstRaster& source, const Raster& whole) {
         for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, source.fillRow, 4);
     }
     if (summed == 0) return;
-    const Raster destination{whole.bits, whole.width, summed, whole.stride};
-    if (largestFootprint <= 257) {
-        switch (largestCount(columns)) {
-            case 1:
-                boxPacked<1>(source, destination, columns, rows, footprint);
-                break;
-            case 2:
-                boxPacked<2>(source, destination, columns, rows, footprint);
-                break;
-            case 3:
-                boxPacked<3>(source, destination, columns, rows, footprint);
-                break;
-            case 4:
-                boxPacked<4>(source, destination, columns, rows, footprint);
-                break;
-            case 5:
-                boxPacked<5>(source, destination, columns, rows, footprint);
-                break;
-            case 6:
-                boxPacked<6>(source, destination, columns, rows, footprint);
-                break;
-            default:
-                boxPacked<0>(source, destination, columns, rows, footprint);
+    // The rows are shared out among the cores for a large photo: each part reads its own source
+    // rows and writes its own destination rows.
+    const auto part = [&](int from, int to) {
+        const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
+                                 to - from, whole.stride};
+        const Span* partRows = rows.data() + from;
+        if (largestFootprint <= 257) {
+            switch (largestCount(columns)) {
+                case 1:
+                    boxPacked<1>(source, destination, columns, partRows, footprint);
+                    break;
+                case 2:
+                    boxPacked<2>(source, destination, columns, partRows, footprint);
+                    break;
+                case 3:
+                    boxPacked<3>(source, destination, columns, partRows, footprint);
+                    break;
+                case 4:
+                    boxPacked<4>(source, destination, columns, partRows, footprint);
+                    break;
+                case 5:
+                    boxPacked<5>(source, destination, columns, partRows, footprint);
+                    break;
+                case 6:
+                    boxPacked<6>(source, destination, columns, partRows, footprint);
+                    break;
+                default:
+                    boxPacked<0>(source, destination, columns, partRows, footprint);
+            }
+        } else if (largestCount(rows) <= 257 && largestFootprint <= 65536) {
+            boxWide(source, destination, columns, partRows, footprint);
+        } else {
+            boxLargeFootprints(source, destination, columns, partRows);
         }
-    } else if (largestCount(rows) <= 257 && largestFootprint <= 65536) {
-        boxWide(source, destination, columns, rows, footprint);
-    } else {
-        boxLargeFootprints(source, destination, columns, rows);
-    }
+    };
+    inParts(summed, int64_t{source.width} * std::min(source.height, source.storedRows), part);
 }
 
 void resample(ScalingFilter filter, const ConstRaster& source, const Raster& destination) {

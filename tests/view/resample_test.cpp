@@ -126,9 +126,11 @@ Grid boxByDefinition(const Grid& source, int width, int height) {
 }
 
 TEST(BoxFilter, AgreesWithItsDefinitionOnAwkwardRatios) {
-    // from the usual footprints of a few pixels to ones of hundreds of columns or rows
-    const int sizes[][4] = {{7, 5, 3, 2},   {13, 11, 5, 4}, {31, 17, 10, 17}, {100, 9, 7, 3},
-                            {600, 3, 2, 1}, {40, 40, 2, 2}, {3, 600, 2, 2}};
+    // from the usual footprints of a few pixels to ones of hundreds of columns or rows, and a
+    // source large enough for its rows to be shared out among threads
+    const int sizes[][4] = {{7, 5, 3, 2},   {13, 11, 5, 4},        {31, 17, 10, 17},
+                            {100, 9, 7, 3}, {600, 3, 2, 1},        {40, 40, 2, 2},
+                            {3, 600, 2, 2}, {4100, 2100, 977, 533}};
     for (const auto& s : sizes) {
         Grid source(s[0], s[1]);
         uint32_t state = 12345;
