@@ -17,7 +17,7 @@ namespace vantoro {
 // - EReadError "Stream read error" when it holds fewer than 54 bytes, whatever its type;
 // - EInvalidGraphic "Unknown picture file extension (.<ext>)" when it does not begin "BM" and its
 //   extension names no decoder;
-// - the decoder's own error, with the picture as that decoder leaves it.
+// - the decoder's own error, with the picture as view/decoders.h says.
 void loadPhotoByPath(const std::string& path, Picture& picture);
 
 using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
