@@ -20,6 +20,7 @@ namespace vantoro {
 // - the decoder's own error, with the picture as view/decoders.h says.
 void loadPhotoByPath(const std::string& path, Picture& picture);
 
+// One format's whole decode, header and pixels, under the rule of view/decoders.h.
 using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
 
 // The decoder for an extension (without its dot), letters compared without regard to case, or
