@@ -1,12 +1,14 @@
 // Windows and OS/2 bitmaps. Every read of the file goes through one bounds-checked reader, sizes
-// are worked out in 64 bits, and everything the header promises is checked against the file before
-// the picture is touched, so that a refused file leaves the picture as it was. The one exception is
-// the plain 32-bit file, which is copied straight into the picture row by row as the program always
-// has: when its pixel data end early the picture keeps the new size and the rows read so far.
+// are worked out in 64 bits, and everything the header promises is checked against the file with
+// the header, so that a refused file never reaches the pixels. The one exception is the plain
+// 32-bit file, which is copied straight into the picture row by row as the program always has:
+// when its pixel data end early the picture keeps the new size and the rows read so far.
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "platform/errors.h"
@@ -77,7 +79,7 @@ uint64_t rowStride(const Header& h) {
     return (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
 }
 
-Header readHeader(const Bytes& in) {
+Header parseHeader(const Bytes& in) {
     if (in.size() < 2 || in.u8(0) != 'B' || in.u8(1) != 'M') notValid();
     in.need(0, kFileHeaderSize + 4);
     Header h;
@@ -215,16 +217,25 @@ uint8_t* pictureRow(Picture& picture, const Header& h, int fileRow) {
     return picture.scanLine(h.topDown ? fileRow : h.height - 1 - fileRow);
 }
 
-void decodeUncompressed(const Bytes& in, const Header& h, Picture& picture) {
-    const uint64_t stride = rowStride(h);
+// What the pixels need beyond the header, read and checked with it.
+struct PixelData {
     std::array<uint32_t, 256> palette{};
-    if (h.bitCount <= 8) palette = readPalette(in, h);
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    // Everything is checked before the picture changes.
+    uint64_t end = 0;  // where run-length data stop
+};
+
+PixelData checkUncompressed(const Bytes& in, const Header& h) {
+    PixelData data;
+    if (h.bitCount <= 8) data.palette = readPalette(in, h);
+    const uint64_t stride = rowStride(h);
     if (h.pixelOffset > in.size() || (in.size() - h.pixelOffset) / stride < uint64_t(h.height))
         throw EReadError();
+    return data;
+}
 
-    picture.setSize(h.width, h.height);
+void decodeUncompressed(const Bytes& in, const Header& h, const PixelData& data, Picture& picture) {
+    const uint64_t stride = rowStride(h);
+    const std::array<uint32_t, 256>& palette = data.palette;
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (int r = 0; r < h.height; ++r) {
         const uint8_t* src = in.at(h.pixelOffset + static_cast<size_t>(r * stride));
         uint8_t* out = pictureRow(picture, h, r);
@@ -261,19 +272,24 @@ void decodeUncompressed(const Bytes& in, const Header& h, Picture& picture) {
     }
 }
 
-// Run-length data, 8 or 4 bits a pixel, bottom row first. Pixels that the runs skip (end of line,
-// delta, data that stop early) stay black; runs past the right edge are cut off.
-void decodeRunLength(const Bytes& in, const Header& h, Picture& picture) {
-    const std::array<uint32_t, 256> palette = readPalette(in, h);
-    uint64_t end = in.size();
+PixelData checkRunLength(const Bytes& in, const Header& h) {
+    PixelData data;
+    data.palette = readPalette(in, h);
+    data.end = in.size();
     if (h.pixelOffset > in.size()) throw EReadError();
     if (h.imageSize != 0) {
         in.need(h.pixelOffset, h.imageSize);
-        end = static_cast<uint64_t>(h.pixelOffset) + h.imageSize;
+        data.end = static_cast<uint64_t>(h.pixelOffset) + h.imageSize;
     }
+    return data;
+}
 
-    // What the runs skip stays black.
-    picture.setSizeZeroed(h.width, h.height);
+// Run-length data, 8 or 4 bits a pixel, bottom row first, into a black picture. Pixels that the
+// runs skip (end of line, delta, data that stop early) stay black; runs past the right edge are
+// cut off.
+void decodeRunLength(const Bytes& in, const Header& h, const PixelData& data, Picture& picture) {
+    const std::array<uint32_t, 256>& palette = data.palette;
+    const uint64_t end = data.end;
     const bool fourBits = h.compression == kRle4;
     int64_t x = 0;
     int64_t y = 0;  // counted from the bottom row
@@ -317,30 +333,70 @@ void decodeRunLength(const Bytes& in, const Header& h, Picture& picture) {
     }
 }
 
-void decodeStraight32(const Bytes& in, const Header& h, Picture& picture) {
-    // The rows the file lacks are black rather than whatever the memory held before.
-    picture.setSizeZeroed(h.width, h.height);
+// Into a black picture: the rows the file lacks are black rather than whatever the memory held.
+PixelsOutcome decodeStraight32(const Bytes& in, const Header& h, Picture& picture) {
     const size_t rowBytes = static_cast<size_t>(h.width) * 4;
     const uint64_t available = h.pixelOffset <= in.size() ? in.size() - h.pixelOffset : 0;
     const int rows = static_cast<int>(std::min<uint64_t>(available / rowBytes, uint64_t(h.height)));
     for (int r = 0; r < rows; ++r)
         std::memcpy(pictureRow(picture, h, r), in.at(h.pixelOffset + r * rowBytes), rowBytes);
-    if (rows < h.height) throw EReadError();
+    if (rows < h.height) return {PixelsEnd::Partial, std::make_exception_ptr(EReadError())};
+    return {};
 }
+
+enum class Layout { Straight32, RunLength, Uncompressed };
+
+class BmpDecoder final : public FileDecoder {
+  public:
+    BmpDecoder(const uint8_t* data, size_t size) : in_(data, size) {}
+
+    PhotoHeader readHeader() override {
+        h_ = parseHeader(in_);
+        if (h_.headerSize >= kInfoHeaderSize && h_.bitCount == 32 && h_.compression == kRgb &&
+            h_.planes == 1) {
+            layout_ = Layout::Straight32;
+        } else if (h_.compression == kRle8 || h_.compression == kRle4) {
+            layout_ = Layout::RunLength;
+            data_ = checkRunLength(in_, h_);
+        } else {
+            layout_ = Layout::Uncompressed;
+            data_ = checkUncompressed(in_, h_);
+        }
+        PhotoHeader header;
+        header.width = h_.width;
+        header.height = h_.height;
+        header.startsBlack = layout_ != Layout::Uncompressed;
+        return header;
+    }
+
+    PixelsOutcome decodePixels(Picture& picture) override {
+        switch (layout_) {
+            case Layout::Straight32:
+                return decodeStraight32(in_, h_, picture);
+            case Layout::RunLength:
+                decodeRunLength(in_, h_, data_, picture);
+                break;
+            case Layout::Uncompressed:
+                decodeUncompressed(in_, h_, data_, picture);
+                break;
+        }
+        return {};
+    }
+
+    // Only the straight copy fails after the header, and it keeps what it read.
+    bool mayRejectPixels() const override { return false; }
+
+  private:
+    Bytes in_;
+    Header h_;
+    Layout layout_ = Layout::Uncompressed;
+    PixelData data_;
+};
 
 }  // namespace
 
-void decodeBmp(const uint8_t* data, size_t size, Picture& picture) {
-    const Bytes in(data, size);
-    const Header h = readHeader(in);
-    if (h.headerSize >= kInfoHeaderSize && h.bitCount == 32 && h.compression == kRgb &&
-        h.planes == 1) {
-        decodeStraight32(in, h, picture);
-    } else if (h.compression == kRle8 || h.compression == kRle4) {
-        decodeRunLength(in, h, picture);
-    } else {
-        decodeUncompressed(in, h, picture);
-    }
+std::unique_ptr<FileDecoder> makeBmpDecoder(const uint8_t* data, size_t size) {
+    return std::make_unique<BmpDecoder>(data, size);
 }
 
 }  // namespace vantoro

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 
 #include "platform/errors.h"
-#include "view/picture.h"
+#include "view/decoders.h"
 
 namespace vantoro {
 
@@ -39,22 +40,16 @@ class MemoryReader {
     size_t position_ = 0;
 };
 
-// The PNG, GIF and TIFF decoders can fail half way through the image data, and a rejected file must
-// leave the view's picture as it was, so they decode into a fresh raster and move it into place
-// only at the end. When even that raster cannot be made, the view's picture goes empty, just as
-// when the view's own raster cannot be resized. A zeroed raster starts black.
-inline void sizeFreshRaster(Picture& fresh, Picture& target, int width, int height,
-                            bool zeroed = false) {
+// Runs pixel decoding that throws the format's EInvalidGraphic when the data turn out bad, and
+// reports that as a rejection.
+template <class Decode>
+PixelsOutcome rejectedOnInvalidGraphic(Decode&& decode) {
     try {
-        if (zeroed) {
-            fresh.setSizeZeroed(width, height);
-        } else {
-            fresh.setSize(width, height);
-        }
-    } catch (const EOutOfResources&) {
-        target.clear();
-        throw;
+        decode();
+    } catch (const EInvalidGraphic&) {
+        return {PixelsEnd::Rejected, std::current_exception()};
     }
+    return {};
 }
 
 }  // namespace vantoro

@@ -1,24 +1,83 @@
 #pragma once
-// The decoders behind loading a photo. Each decodes one whole file held in memory into the picture.
-// Unless a decoder says otherwise, a failure throws its error and leaves the picture as it was.
+// The decoders behind loading a photo, and the one contract they all follow.
+//
+// A decoder works over one whole file held in memory, in two steps: first it reports the header
+// (the photo's size, orientation and colour profile) or throws the format's rejection, before any
+// raster exists; then it decodes the pixels into a picture the caller has already sized to the
+// header, and says how that ended. What a failure leaves in the view's picture is decided in one
+// place, decodeInto, from that report:
+// - a rejected header: the picture as it was, then the error;
+// - a raster of the header's size that cannot be made: the picture empty, then EOutOfResources
+//   "Can't allocate the DIB handle";
+// - pixels complete: the new photo;
+// - pixels partial: the new size with the rows the data made, then the error if there is one;
+// - pixels damaged (JPEG): all white at the photo's size, then the error;
+// - pixels rejected: the picture as it was, then the error.
+// The orientation and the colour profile come from the header and are set on the picture only
+// when its pixels are the photo's (complete or partial).
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
 
 #include "view/picture.h"
 
 namespace vantoro {
 
+struct PhotoHeader {
+    int width = 0;
+    int height = 0;
+    int orientation = 1;                 // as view/orientation.h counts it
+    std::vector<uint8_t> colourProfile;  // ICC; empty for sRGB and for photos that keep their rules
+    bool startsBlack = false;  // the pixels expect a raster that starts black (every byte 0)
+};
+
+enum class PixelsEnd { Complete, Partial, Damaged, Rejected };
+
+struct PixelsOutcome {
+    PixelsEnd end = PixelsEnd::Complete;
+    std::exception_ptr error;  // thrown by decodeInto once the picture is as the end says
+};
+
+// One file's decoder. Not reusable: readHeader once, then decodePixels once.
+class FileDecoder {
+  public:
+    virtual ~FileDecoder() = default;
+    // Throws the format's rejection; touches no picture.
+    virtual PhotoHeader readHeader() = 0;
+    // Decodes into a picture of the header's size (its contents as startsBlack says).
+    virtual PixelsOutcome decodePixels(Picture& picture) = 0;
+    // Whether decodePixels can still end Rejected. Such a decoder gets a fresh raster, moved into
+    // the view's picture only when the pixels are not rejected; any other decodes straight into
+    // the view's picture, whose old raster goes first, so two large photos never need both.
+    virtual bool mayRejectPixels() const = 0;
+};
+
+// The decoder of each format, over data that must outlive it. Making one never fails: the header
+// is where a file is refused.
+//
 // Windows BMP (file beginning "BM"). Rejects with EInvalidGraphic "Bitmap image is not valid";
-// early ends give EReadError "Stream read error" as the loading rules say.
+// early ends give EReadError "Stream read error": before the pixels for every kind of bitmap but
+// the plain 32-bit one, whose rows are copied straight into the picture and end partial.
+std::unique_ptr<FileDecoder> makeBmpDecoder(const uint8_t* data, size_t size);
+// JPEG through libjpeg. A header the library rejects throws EJPEG; an error in the image data after
+// an accepted header ends damaged with EJPEG. Warnings are ignored; truncated data decode as far
+// as they go.
+std::unique_ptr<FileDecoder> makeJpegDecoder(const uint8_t* data, size_t size);
+// PNG, GIF (first image) and TIFF (first image). Reject with EInvalidGraphic naming the format, in
+// the header or in the pixels.
+std::unique_ptr<FileDecoder> makePngDecoder(const uint8_t* data, size_t size);
+std::unique_ptr<FileDecoder> makeGifDecoder(const uint8_t* data, size_t size);
+std::unique_ptr<FileDecoder> makeTiffDecoder(const uint8_t* data, size_t size);
+
+// Runs a decoder over picture as described above.
+void decodeInto(FileDecoder& decoder, Picture& picture);
+
+// Each format's decoder run by decodeInto over one whole file.
 void decodeBmp(const uint8_t* data, size_t size, Picture& picture);
-
-// JPEG through libjpeg. A header the library rejects throws EJPEG and leaves the picture as it was;
-// an error in the image data after an accepted header leaves the picture at the photo's size, all
-// white, and throws EJPEG. Warnings are ignored; truncated data decode as far as they go.
 void decodeJpeg(const uint8_t* data, size_t size, Picture& picture);
-
-// PNG, GIF (first image) and TIFF (first image). Reject with EInvalidGraphic naming the format.
 void decodePng(const uint8_t* data, size_t size, Picture& picture);
 void decodeGif(const uint8_t* data, size_t size, Picture& picture);
 void decodeTiff(const uint8_t* data, size_t size, Picture& picture);

@@ -79,51 +79,78 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return order;
 }
 
-}  // namespace
+class GifDecoder final : public FileDecoder {
+  public:
+    GifDecoder(const uint8_t* data, size_t size) : reader_(data, size) {}
 
-void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
-    MemoryReader reader(data, size);
-    int error = 0;
-    GifHandle gif(DGifOpen(&reader, readFromMemory, &error));
-    if (!gif) reject();
+    PhotoHeader readHeader() override {
+        int error = 0;
+        gif_.reset(DGifOpen(&reader_, readFromMemory, &error));
+        if (!gif_) reject();
+        transparent_ = readUpToFirstImage(gif_.get());
+        const GifImageDesc& frame = gif_->Image;
+        if (colours() == nullptr || frame.Width <= 0 || frame.Height <= 0) reject();
 
-    const int transparent = readUpToFirstImage(gif.get());
-    const GifImageDesc& frame = gif->Image;
-    const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0) reject();
-
-    // The picture is the logical screen, black where the first image does not cover it. A file
-    // that leaves its screen size unset gets a screen that just holds the image.
-    int screenWidth = gif->SWidth;
-    int screenHeight = gif->SHeight;
-    if (screenWidth <= 0 || screenHeight <= 0) {
-        screenWidth = frame.Left + frame.Width;
-        screenHeight = frame.Top + frame.Height;
+        // The picture is the logical screen, black where the first image does not cover it. A file
+        // that leaves its screen size unset gets a screen that just holds the image.
+        PhotoHeader header;
+        header.width = gif_->SWidth;
+        header.height = gif_->SHeight;
+        if (header.width <= 0 || header.height <= 0) {
+            header.width = frame.Left + frame.Width;
+            header.height = frame.Top + frame.Height;
+        }
+        // Black from the start: a large screen then costs nothing beyond the part the image covers.
+        header.startsBlack = true;
+        return header;
     }
-    Picture fresh;
-    // Black from the start: a large screen then costs nothing beyond the part the image covers.
-    sizeFreshRaster(fresh, picture, screenWidth, screenHeight, true);
 
-    // Only the part of the image inside the screen is drawn.
-    const int firstX = std::clamp(frame.Left, 0, screenWidth);
-    const int endX = std::clamp(frame.Left + frame.Width, 0, screenWidth);
-    std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
-    for (int row : rowOrder(frame.Height, frame.Interlace)) {
-        if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) reject();
-        const int y = frame.Top + row;
-        if (y < 0 || y >= screenHeight) continue;
-        uint8_t* out = fresh.scanLine(y);
-        for (int x = firstX; x < endX; ++x) {
-            const int index = line[static_cast<size_t>(x - frame.Left)];
-            if (index == transparent || index >= colours->ColorCount) continue;
-            const GifColorType& c = colours->Colors[index];
-            uint8_t* p = out + 4 * x;
-            p[0] = c.Blue;
-            p[1] = c.Green;
-            p[2] = c.Red;
+    PixelsOutcome decodePixels(Picture& picture) override {
+        return rejectedOnInvalidGraphic([&] { drawFirstImage(picture); });
+    }
+
+    bool mayRejectPixels() const override { return true; }
+
+  private:
+    const ColorMapObject* colours() const {
+        return gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
+    }
+
+    void drawFirstImage(Picture& picture) {
+        const GifImageDesc& frame = gif_->Image;
+        const ColorMapObject* colours = this->colours();
+        const int screenWidth = picture.width();
+        const int screenHeight = picture.height();
+        // Only the part of the image inside the screen is drawn.
+        const int firstX = std::clamp(frame.Left, 0, screenWidth);
+        const int endX = std::clamp(frame.Left + frame.Width, 0, screenWidth);
+        std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+        for (int row : rowOrder(frame.Height, frame.Interlace)) {
+            if (DGifGetLine(gif_.get(), line.data(), frame.Width) == GIF_ERROR) reject();
+            const int y = frame.Top + row;
+            if (y < 0 || y >= screenHeight) continue;
+            uint8_t* out = picture.scanLine(y);
+            for (int x = firstX; x < endX; ++x) {
+                const int index = line[static_cast<size_t>(x - frame.Left)];
+                if (index == transparent_ || index >= colours->ColorCount) continue;
+                const GifColorType& c = colours->Colors[index];
+                uint8_t* p = out + 4 * x;
+                p[0] = c.Blue;
+                p[1] = c.Green;
+                p[2] = c.Red;
+            }
         }
     }
-    picture = std::move(fresh);
+
+    MemoryReader reader_;
+    GifHandle gif_;
+    int transparent_ = NO_TRANSPARENT_COLOR;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDecoder> makeGifDecoder(const uint8_t* data, size_t size) {
+    return std::make_unique<GifDecoder>(data, size);
 }
 
 }  // namespace vantoro

@@ -1,11 +1,13 @@
 // JPEG through the libjpeg 6b interface (libjpeg-turbo). The library reports fatal errors by
-// calling its error exit, which must not return; ours jumps back into the one function that drives
-// the library, so no C++ object ever lives across a jump.
+// calling its error exit, which must not return; ours jumps back into the method of the decoder
+// that called the library, which set its own jump point, and no C++ object lives across a jump.
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <vector>
 
 // clang-format off
@@ -128,127 +130,141 @@ void convertCmyk(uint8_t* row, int width, bool inverted) {
     }
 }
 
-struct Outcome {
-    int errorCode = 0;   // the library's message number, 0 when the photo decoded
-    bool sized = false;  // the picture had been sized for the photo before the error
-};
-
-// Drives the library over the whole file. Returns instead of throwing when the library fails; the
-// only exception that leaves it is the picture's own EOutOfResources.
-void runLibrary(const uint8_t* data, size_t size, Picture& picture, Outcome& outcome) {
-    jpeg_decompress_struct cinfo;
-    ErrorManager errors;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = limitScans;
-    cinfo.err = jpeg_std_error(&errors.library);
-    errors.library.error_exit = jumpOut;
-    errors.library.emit_message = noteDataEnd;
-    if (setjmp(errors.jump)) {
-        outcome.errorCode = errors.library.msg_code;
-        jpeg_destroy_decompress(&cinfo);
-        return;
+class JpegDecoder final : public FileDecoder {
+  public:
+    JpegDecoder(const uint8_t* data, size_t size) : data_(data), size_(size) {
+        progress_.progress_monitor = limitScans;
+        cinfo_.err = jpeg_std_error(&errors_.library);
+        errors_.library.error_exit = jumpOut;
+        errors_.library.emit_message = noteDataEnd;
     }
-    jpeg_create_decompress(&cinfo);
-    // The library's own buffers (a progressive photo's coefficients) are held to the photo's
-    // limit: one that would not fit fails at the start with the library's error, not after
-    // gigabytes and minutes.
-    cinfo.mem->max_memory_to_use = static_cast<long>(photoMemoryLimit());
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept
-    jpeg_read_header(&cinfo, TRUE);
-
-    cinfo.do_block_smoothing = TRUE;
-    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    if (grey) {
-        cinfo.out_color_space = JCS_GRAYSCALE;
-        cinfo.quantize_colors = TRUE;
-        cinfo.desired_number_of_colors = kGreyLevels;
-    } else if (cmyk) {
-        cinfo.out_color_space = JCS_CMYK;
-    } else {
-        cinfo.out_color_space = JCS_EXT_BGRX;  // straight into the picture's byte order
+    // Safe whether or not the library was started: a struct it never made has no memory manager.
+    ~JpegDecoder() override {
+        jpeg_destroy_decompress(&cinfo_);
+        std::free(profile_);
     }
 
-    // The header is accepted: from here on a failure leaves the picture at the photo's size.
-    try {
-        picture.setSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-    } catch (...) {
-        jpeg_destroy_decompress(&cinfo);
-        throw;
+    PhotoHeader readHeader() override {
+        if (!readLibraryHeader()) throw EJPEG(errors_.library.msg_code);
+        PhotoHeader header;
+        header.width = static_cast<int>(cinfo_.image_width);
+        header.height = static_cast<int>(cinfo_.image_height);
+        header.orientation = exifOrientation(data_, size_);
+        if (profile_ != nullptr) header.colourProfile.assign(profile_, profile_ + profileLength_);
+        return header;
     }
-    outcome.sized = true;
-    // The library's buffers and the picture share the photo's limit.
-    cinfo.mem->max_memory_to_use =
-        static_cast<long>(photoMemoryLimit() -
-                          std::min(photoMemoryLimit(),
-                                   picture.bytesPerLine() * static_cast<size_t>(picture.height())));
 
-    jpeg_start_decompress(&cinfo);
-    const int width = static_cast<int>(cinfo.output_width);
-    const int height = static_cast<int>(cinfo.output_height);
-    const int iMcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
-    bool fillLookedFor = false;
-    while (static_cast<int>(cinfo.output_scanline) < height) {
-        const int y = static_cast<int>(cinfo.output_scanline);
-        // Once the data have run out, the rows below a few iMCU rows further on are the library's
-        // fill of one colour: they are not asked for, nor held. The last rows read show that
-        // colour; should they not, the library goes on to the last row.
-        if (!fillLookedFor && y >= firstFillRow(cinfo, errors) && y < height) {
-            fillLookedFor = true;
-            if (oneColour(picture, std::max(0, y - iMcuHeight), y)) {
-                uint32_t colour;
-                std::memcpy(&colour, picture.scanLine(y - 1), 4);
-                picture.fillFrom(y, colour);
+    PixelsOutcome decodePixels(Picture& picture) override {
+        if (!readScanlines(picture))
+            return {PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code))};
+        return {};
+    }
+
+    // Once the header is accepted, a failure leaves the picture at the photo's size.
+    bool mayRejectPixels() const override { return false; }
+
+  private:
+    // Reads the header and chooses the output. Returns false when the library fails.
+    bool readLibraryHeader() {
+        if (setjmp(errors_.jump)) return false;
+        jpeg_create_decompress(&cinfo_);
+        // The library's own buffers (a progressive photo's coefficients) are held to the photo's
+        // limit: one that would not fit fails at the start with the library's error, not after
+        // gigabytes and minutes.
+        cinfo_.mem->max_memory_to_use = static_cast<long>(photoMemoryLimit());
+        cinfo_.progress = &progress_;
+        jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept
+        jpeg_read_header(&cinfo_, TRUE);
+
+        cinfo_.do_block_smoothing = TRUE;
+        grey_ = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
+        cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
+        if (grey_) {
+            cinfo_.out_color_space = JCS_GRAYSCALE;
+            cinfo_.quantize_colors = TRUE;
+            cinfo_.desired_number_of_colors = kGreyLevels;
+        } else if (cmyk_) {
+            cinfo_.out_color_space = JCS_CMYK;
+        } else {
+            cinfo_.out_color_space = JCS_EXT_BGRX;  // straight into the picture's byte order
+        }
+        // A colour photo's profile goes with the picture; grey and CMYK photos keep their rules.
+        if (!grey_ && !cmyk_) jpeg_read_icc_profile(&cinfo_, &profile_, &profileLength_);
+        return true;
+    }
+
+    // Decodes every row into the picture, sized to the header. Returns false when the library
+    // fails.
+    bool readScanlines(Picture& picture) {
+        if (setjmp(errors_.jump)) return false;
+        jpeg_decompress_struct& cinfo = cinfo_;
+        const bool grey = grey_;
+        const bool cmyk = cmyk_;
+        // The library's buffers and the picture share the photo's limit.
+        const size_t raster = picture.bytesPerLine() * static_cast<size_t>(picture.height());
+        cinfo.mem->max_memory_to_use =
+            static_cast<long>(photoMemoryLimit() - std::min(photoMemoryLimit(), raster));
+        jpeg_start_decompress(&cinfo);
+        const int width = static_cast<int>(cinfo.output_width);
+        const int height = static_cast<int>(cinfo.output_height);
+        const int iMcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
+        bool fillLookedFor = false;
+        while (static_cast<int>(cinfo.output_scanline) < height) {
+            const int y = static_cast<int>(cinfo.output_scanline);
+            // Once the data have run out, the rows below a few iMCU rows further on are the
+            // library's fill of one colour: they are not asked for, nor held. The last rows read
+            // show that colour; should they not, the library goes on to the last row.
+            if (!fillLookedFor && y >= firstFillRow(cinfo, errors_) && y < height) {
+                fillLookedFor = true;
+                if (oneColour(picture, std::max(0, y - iMcuHeight), y)) {
+                    uint32_t colour;
+                    std::memcpy(&colour, picture.scanLine(y - 1), 4);
+                    picture.fillFrom(y, colour);
+                    break;
+                }
+            }
+            JSAMPROW rows[16];
+            int count = std::min<int>(std::min<int>(cinfo.rec_outbuf_height, 16), height - y);
+            if (count < 1) count = 1;
+            for (int i = 0; i < count; ++i) rows[i] = picture.scanLine(y + i);
+            const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
+            if (got <= 0) {
+                // Only a suspending data source returns no rows; ours never suspends, but an
+                // endless loop is the one outcome that must not happen.
+                for (int r = y; r < height; ++r)
+                    std::memset(picture.scanLine(r), 0xFF, picture.bytesPerLine());
                 break;
             }
-        }
-        JSAMPROW rows[16];
-        int count = std::min<int>(std::min<int>(cinfo.rec_outbuf_height, 16), height - y);
-        if (count < 1) count = 1;
-        for (int i = 0; i < count; ++i) rows[i] = picture.scanLine(y + i);
-        const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
-        if (got <= 0) {
-            // Only a suspending data source returns no rows; ours never suspends, but an endless
-            // loop is the one outcome that must not happen.
-            for (int r = y; r < height; ++r)
-                std::memset(picture.scanLine(r), 0xFF, picture.bytesPerLine());
-            break;
-        }
-        for (int i = 0; i < got; ++i) {
-            if (grey) {
-                expandIndexed(rows[i], width, cinfo.colormap[0]);
-            } else if (cmyk) {
-                convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
+            for (int i = 0; i < got; ++i) {
+                if (grey) {
+                    expandIndexed(rows[i], width, cinfo.colormap[0]);
+                } else if (cmyk) {
+                    convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
+                }
             }
         }
+        // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
+        // interest.
+        return true;
     }
-    // A colour photo's profile goes with the picture; grey and CMYK photos keep their rules.
-    if (!grey && !cmyk) {
-        JOCTET* profile = nullptr;
-        unsigned int length = 0;
-        if (jpeg_read_icc_profile(&cinfo, &profile, &length) && profile != nullptr) {
-            picture.setColourProfile(std::vector<uint8_t>(profile, profile + length));
-        }
-        std::free(profile);
-    }
-    // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
-    // interest.
-    jpeg_destroy_decompress(&cinfo);
-}
+
+    const uint8_t* data_;
+    size_t size_;
+    // All the library's state lives here, none on a stack its error exit jumps across.
+    jpeg_decompress_struct cinfo_{};
+    ErrorManager errors_{};
+    jpeg_progress_mgr progress_{};
+    bool grey_ = false;
+    bool cmyk_ = false;
+    JOCTET* profile_ = nullptr;  // from the library's malloc
+    unsigned int profileLength_ = 0;
+};
 
 }  // namespace
 
-void decodeJpeg(const uint8_t* data, size_t size, Picture& picture) {
-    Outcome outcome;
-    runLibrary(data, size, picture, outcome);
-    if (outcome.errorCode == 0) {
-        picture.setOrientation(exifOrientation(data, size));
-        return;
-    }
-    if (outcome.sized) picture.fill(0xFFFFFFFF);
-    throw EJPEG(outcome.errorCode);
+std::unique_ptr<FileDecoder> makeJpegDecoder(const uint8_t* data, size_t size) {
+    return std::make_unique<JpegDecoder>(data, size);
 }
 
 }  // namespace vantoro

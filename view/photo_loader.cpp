@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/errors.h"
 #include "view/decoders.h"
@@ -96,6 +97,21 @@ class FileBytes {
     size_t capacity_ = 0;
 };
 
+// Sizes the raster the pixels go into to the header's size. When it cannot be made the view's
+// picture goes empty, whether or not it is that raster: setSize empties its own picture first.
+void sizeRaster(Picture& raster, Picture& view, const PhotoHeader& header) {
+    try {
+        if (header.startsBlack) {
+            raster.setSizeZeroed(header.width, header.height);
+        } else {
+            raster.setSize(header.width, header.height);
+        }
+    } catch (const EOutOfResources&) {
+        view.clear();
+        throw;
+    }
+}
+
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -121,6 +137,49 @@ constexpr DecoderEntry kDecoders[] = {
 };
 
 }  // namespace
+
+void decodeInto(FileDecoder& decoder, Picture& picture) {
+    const PhotoHeader header = decoder.readHeader();
+    PixelsOutcome outcome;
+    if (decoder.mayRejectPixels()) {
+        Picture fresh;
+        sizeRaster(fresh, picture, header);
+        outcome = decoder.decodePixels(fresh);
+        if (outcome.end != PixelsEnd::Rejected) picture = std::move(fresh);
+    } else {
+        sizeRaster(picture, picture, header);
+        outcome = decoder.decodePixels(picture);
+    }
+    switch (outcome.end) {
+        case PixelsEnd::Complete:
+        case PixelsEnd::Partial:
+            picture.setOrientation(header.orientation);
+            picture.setColourProfile(header.colourProfile);
+            break;
+        case PixelsEnd::Damaged:
+            picture.fill(0xFFFFFFFF);
+            break;
+        case PixelsEnd::Rejected:
+            break;
+    }
+    if (outcome.error) std::rethrow_exception(outcome.error);
+}
+
+void decodeBmp(const uint8_t* data, size_t size, Picture& picture) {
+    decodeInto(*makeBmpDecoder(data, size), picture);
+}
+void decodeJpeg(const uint8_t* data, size_t size, Picture& picture) {
+    decodeInto(*makeJpegDecoder(data, size), picture);
+}
+void decodePng(const uint8_t* data, size_t size, Picture& picture) {
+    decodeInto(*makePngDecoder(data, size), picture);
+}
+void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
+    decodeInto(*makeGifDecoder(data, size), picture);
+}
+void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
+    decodeInto(*makeTiffDecoder(data, size), picture);
+}
 
 std::string extensionOf(const std::string& path) {
     const size_t slash = path.rfind('/');

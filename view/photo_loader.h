@@ -17,9 +17,10 @@ namespace vantoro {
 // - EReadError "Stream read error" when it holds fewer than 54 bytes, whatever its type;
 // - EInvalidGraphic "Unknown picture file extension (.<ext>)" when it does not begin "BM" and its
 //   extension names no decoder;
-// - the decoder's own error, with the picture as that decoder leaves it.
+// - the decoder's own error, with the picture as view/decoders.h says.
 void loadPhotoByPath(const std::string& path, Picture& picture);
 
+// One format's whole decode, header and pixels, under the rule of view/decoders.h.
 using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
 
 // The decoder for an extension (without its dot), letters compared without regard to case, or

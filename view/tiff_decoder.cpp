@@ -109,7 +109,7 @@ bool isGrey16Tiled(TIFF* tif) {
            (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
 }
 
-void readGrey16Tiles(TIFF* tif, Picture& fresh) {
+void readGrey16Tiles(TIFF* tif, Picture& picture) {
     uint32_t tileWidth = 0, tileHeight = 0;
     uint16_t samples = 1, planar = PLANARCONFIG_CONTIG, photometric = 0;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
@@ -132,8 +132,8 @@ void readGrey16Tiles(TIFF* tif, Picture& fresh) {
     const PhotoMemory buffer = allocatePhotoMemory(static_cast<size_t>(tileBytes));
     if (!buffer) reject();
     const auto* tile = reinterpret_cast<const uint16_t*>(buffer.get());
-    const uint32_t width = static_cast<uint32_t>(fresh.width());
-    const uint32_t height = static_cast<uint32_t>(fresh.height());
+    const uint32_t width = static_cast<uint32_t>(picture.width());
+    const uint32_t height = static_cast<uint32_t>(picture.height());
     for (uint32_t top = 0; top < height; top += tileHeight) {
         for (uint32_t left = 0; left < width; left += tileWidth) {
             if (TIFFReadTile(tif, buffer.get(), left, top, 0, 0) < 0) reject();
@@ -141,7 +141,7 @@ void readGrey16Tiles(TIFF* tif, Picture& fresh) {
             const uint32_t columns = std::min(tileWidth, width - left);
             for (uint32_t y = 0; y < rows; ++y) {
                 const uint16_t* in = tile + y * static_cast<size_t>(rowBytes) / 2;
-                uint8_t* out = fresh.scanLine(static_cast<int>(top + y)) + 4 * size_t{left};
+                uint8_t* out = picture.scanLine(static_cast<int>(top + y)) + 4 * size_t{left};
                 for (uint32_t x = 0; x < columns; ++x, in += step, out += 4) {
                     const uint8_t v = static_cast<uint8_t>((*in >> 8) ^ invert);
                     out[0] = out[1] = out[2] = v;
@@ -168,56 +168,78 @@ std::vector<uint8_t> colourProfileOf(TIFF* tif) {
     return {begin, begin + length};
 }
 
-}  // namespace
+class TiffDecoder final : public FileDecoder {
+  public:
+    TiffDecoder(const uint8_t* data, size_t size) : reader_(data, size) {}
 
-void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
-    MemoryReader reader(data, size);
-    auto tif = openInMemory(reader);
-    if (!tif) reject();
+    PhotoHeader readHeader() override {
+        tif_ = openInMemory(reader_);
+        if (!tif_) reject();
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (TIFFGetField(tif_.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+            TIFFGetField(tif_.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 ||
+            height == 0 || width > INT_MAX || height > INT_MAX) {
+            reject();
+        }
+        char message[1024];
+        if (!TIFFRGBAImageOK(tif_.get(), message)) reject();
+        keepColoursAsStored(tif_.get());
+        // The raster is read as stored and turned upright by the view, for all eight orientations
+        // alike (the library's reader would mirror some of them and transpose none).
+        uint16_t stored = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_ORIENTATION, &stored);
+        TIFFSetField(tif_.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
 
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0 ||
-        width > INT_MAX || height > INT_MAX) {
-        reject();
+        PhotoHeader header;
+        header.width = static_cast<int>(width);
+        header.height = static_cast<int>(height);
+        header.orientation = orientationFrom(stored);
+        header.colourProfile = colourProfileOf(tif_.get());
+        return header;
     }
-    char message[1024];
-    if (!TIFFRGBAImageOK(tif.get(), message)) reject();
-    keepColoursAsStored(tif.get());
-    // The raster is read as stored and turned upright by the view, for all eight orientations
-    // alike (the library's reader would mirror some of them and transpose none).
-    uint16_t stored = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &stored);
-    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    const int orientation = orientationFrom(stored);
 
+    PixelsOutcome decodePixels(Picture& picture) override {
+        return rejectedOnInvalidGraphic([&] {
+            if (isGrey16Tiled(tif_.get())) {
+                readGrey16Tiles(tif_.get(), picture);
+            } else {
+                readRgba(picture);
+            }
+        });
+    }
+
+    bool mayRejectPixels() const override { return true; }
+
+  private:
     // The reader packs each pixel as a 32-bit R, G, B, A value, the same size as the picture's
     // pixel, so it writes straight into the raster and each pixel is reordered in place.
-    Picture fresh;
-    sizeFreshRaster(fresh, picture, static_cast<int>(width), static_cast<int>(height));
-    if (isGrey16Tiled(tif.get())) {
-        readGrey16Tiles(tif.get(), fresh);
-        fresh.setOrientation(orientation);
-        picture = std::move(fresh);
-        return;
+    void readRgba(Picture& picture) {
+        const auto width = static_cast<uint32_t>(picture.width());
+        const auto height = static_cast<uint32_t>(picture.height());
+        auto* raster = reinterpret_cast<uint32_t*>(picture.scanLine(0));
+        if (!TIFFReadRGBAImageOriented(tif_.get(), width, height, raster, ORIENTATION_TOPLEFT, 1)) {
+            reject();
+        }
+        const size_t count = static_cast<size_t>(width) * height;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = raster[i];
+            auto* p = reinterpret_cast<uint8_t*>(raster + i);
+            p[0] = static_cast<uint8_t>(TIFFGetB(v));
+            p[1] = static_cast<uint8_t>(TIFFGetG(v));
+            p[2] = static_cast<uint8_t>(TIFFGetR(v));
+            p[3] = static_cast<uint8_t>(TIFFGetA(v));
+        }
     }
-    auto* raster = reinterpret_cast<uint32_t*>(fresh.scanLine(0));
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1)) {
-        reject();
-    }
-    const size_t count = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t v = raster[i];
-        auto* p = reinterpret_cast<uint8_t*>(raster + i);
-        p[0] = static_cast<uint8_t>(TIFFGetB(v));
-        p[1] = static_cast<uint8_t>(TIFFGetG(v));
-        p[2] = static_cast<uint8_t>(TIFFGetR(v));
-        p[3] = static_cast<uint8_t>(TIFFGetA(v));
-    }
-    fresh.setOrientation(orientation);
-    fresh.setColourProfile(colourProfileOf(tif.get()));
-    picture = std::move(fresh);
+
+    MemoryReader reader_;  // declared first: the open file reads through it until it closes
+    std::unique_ptr<TIFF, TiffCloser> tif_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDecoder> makeTiffDecoder(const uint8_t* data, size_t size) {
+    return std::make_unique<TiffDecoder>(data, size);
 }
 
 }  // namespace vantoro

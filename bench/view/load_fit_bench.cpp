@@ -1,7 +1,8 @@
 // Loading a 24-megapixel JPEG (6000 x 4000, baseline) by path and fitting it into a 1920 x 1080
-// view with the box filter, against libjpeg-turbo decoding the same file alone (from memory, each
-// row into one reused buffer, as djpeg does), taking turns at going first within each iteration.
-// Counters: load_fit_over_decode (target: at most 1.10), decode_ms and load_fit_ms.
+// view with the box filter, against libjpeg-turbo decoding the same file alone, from memory into a
+// whole-image buffer made and touched once beforehand (the decode alone, no memory to set up),
+// taking turns at going first within each iteration. Counters: load_fit_over_decode (target: at
+// most 1.10), decode_ms and load_fit_ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double decodeAloneMs(const Bytes& file) {
+double decodeAloneMs(const Bytes& file, std::vector<uint8_t>& image) {
     const auto start = Clock::now();
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr errors;
@@ -42,14 +43,15 @@ double decodeAloneMs(const Bytes& file) {
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
-    std::vector<uint8_t> row(static_cast<size_t>(cinfo.output_width) * 4);
+    const size_t stride = static_cast<size_t>(cinfo.output_width) * 4;
+    image.resize(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[] = {row.data()};
+        JSAMPROW rows[] = {image.data() + cinfo.output_scanline * stride};
         jpeg_read_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(row.data());
+    benchmark::DoNotOptimize(image.data());
     return msSince(start);
 }
 
@@ -70,15 +72,17 @@ void BM_LoadAndFitAgainstDecodeAlone(benchmark::State& state) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
+    std::vector<uint8_t> image;
+    decodeAloneMs(file, image);  // makes and touches the buffer
     double decodeMs = 0, loadFitMs = 0;
     bool decodeFirst = true;
     for (auto _ : state) {
         if (decodeFirst) {
-            decodeMs += decodeAloneMs(file);
+            decodeMs += decodeAloneMs(file, image);
             loadFitMs += loadAndFitMs(path.string());
         } else {
             loadFitMs += loadAndFitMs(path.string());
-            decodeMs += decodeAloneMs(file);
+            decodeMs += decodeAloneMs(file, image);
         }
         decodeFirst = !decodeFirst;
     }

@@ -103,19 +103,20 @@ inline std::vector<uint32_t> allPixels(const Picture& picture) {
     return out;
 }
 
+// Writes a pixel given as 0xAARRGGBB into a stored row.
+inline void setArgb(Picture& picture, int x, int y, uint32_t v) {
+    uint8_t* p = picture.scanLine(y) + 4 * x;
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
 inline Picture makePicture(int width, int height, const std::function<uint32_t(int, int)>& argb) {
     Picture picture;
     picture.setSize(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = argb(x, y);
-            uint8_t* p = picture.scanLine(y) + 4 * x;
-            p[0] = static_cast<uint8_t>(v);
-            p[1] = static_cast<uint8_t>(v >> 8);
-            p[2] = static_cast<uint8_t>(v >> 16);
-            p[3] = static_cast<uint8_t>(v >> 24);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) setArgb(picture, x, y, argb(x, y));
     return picture;
 }
 

@@ -1,0 +1,219 @@
+// The rule every decoder's failures go through: a decoder that plays a given part (its header, how
+// its pixels end) is run the way the loader runs the real ones, and the view's picture must come
+// out as the failure table says.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "view/decoders.h"
+#include "view_fixtures.h"
+
+namespace vantoro {
+namespace {
+
+constexpr int kPreviousOrientation = 3;
+const std::vector<uint8_t> kPreviousProfile{1, 2, 3};
+
+// The photo in the view before the load: 2 x 3, the same bytes as the 3 x 2 photo to come, so
+// that a raster decoded straight into it is the old one reused.
+Picture previousPhoto() {
+    Picture picture =
+        test::makePicture(2, 3, [](int x, int y) { return 0xFF000000u + 16 * y + x; });
+    picture.setOrientation(kPreviousOrientation);
+    picture.setColourProfile(kPreviousProfile);
+    return picture;
+}
+
+void expectPreviousPhoto(const Picture& picture) {
+    EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+    EXPECT_EQ(picture.orientation(), kPreviousOrientation);
+    EXPECT_EQ(picture.colourProfile(), kPreviousProfile);
+}
+
+// What the scripted decoder writes into row y, column x.
+uint32_t paint(int x, int y) {
+    return 0xFF102030u + 0x10000u * y + x;
+}
+
+struct Script {
+    PhotoHeader header;
+    bool refuseHeader = false;
+    PixelsEnd end = PixelsEnd::Complete;
+    bool raises = false;     // the pixels end with an EReadError to raise
+    int rowsPainted = 0;     // from the top
+    bool mayReject = false;  // what the decoder says of its pixels
+};
+
+// What the loader gave the decoder, seen when decodePixels was called.
+struct Seen {
+    bool called = false;
+    const Picture* picture = nullptr;
+    int width = 0;
+    int height = 0;
+    bool black = false;  // every byte of the raster 0
+};
+
+class ScriptedDecoder final : public FileDecoder {
+  public:
+    ScriptedDecoder(const Script& script, Seen& seen) : script_(script), seen_(seen) {}
+
+    PhotoHeader readHeader() override {
+        if (script_.refuseHeader) throw EInvalidGraphic("refused");
+        return script_.header;
+    }
+
+    PixelsOutcome decodePixels(Picture& picture) override {
+        seen_ = {true, &picture, picture.width(), picture.height(), true};
+        for (int y = 0; y < picture.height(); ++y)
+            for (size_t i = 0; i < picture.bytesPerLine(); ++i)
+                if (picture.scanLine(y)[i] != 0) seen_.black = false;
+        for (int y = 0; y < script_.rowsPainted; ++y)
+            for (int x = 0; x < picture.width(); ++x) test::setArgb(picture, x, y, paint(x, y));
+        PixelsOutcome outcome{script_.end, nullptr};
+        if (script_.raises) outcome.error = std::make_exception_ptr(EReadError());
+        return outcome;
+    }
+
+    bool mayRejectPixels() const override { return script_.mayReject; }
+
+  private:
+    Script script_;
+    Seen& seen_;
+};
+
+// Runs the script over picture; the message of the error that came out, "" for none.
+std::string run(const Script& script, Seen& seen, Picture& picture) {
+    ScriptedDecoder decoder(script, seen);
+    try {
+        decodeInto(decoder, picture);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+PhotoHeader turnedHeader(bool startsBlack = false) {
+    PhotoHeader header;
+    header.width = 3;
+    header.height = 2;
+    header.orientation = 6;
+    header.colourProfile = {9, 8};
+    header.startsBlack = startsBlack;
+    return header;
+}
+
+TEST(DecodeContract, EachEndOfThePixelsLeavesThePictureAsTheFailureTableSays) {
+    enum class Left { NewPhoto, White, Previous };
+    struct Case {
+        const char* what;
+        Script script;
+        Left left;
+        const char* error;
+    };
+    const std::vector<uint32_t> painted{paint(0, 0), paint(1, 0), paint(2, 0),
+                                        paint(0, 1), paint(1, 1), paint(2, 1)};
+    const std::vector<uint32_t> topRowOnBlack{paint(0, 0), paint(1, 0), paint(2, 0), 0, 0, 0};
+    const Case cases[] = {
+        {"complete, straight into the view's picture",
+         {.header = turnedHeader(), .rowsPainted = 2},
+         Left::NewPhoto,
+         ""},
+        {"complete, through a fresh raster",
+         {.header = turnedHeader(), .rowsPainted = 2, .mayReject = true},
+         Left::NewPhoto,
+         ""},
+        {"partial with an error",
+         {.header = turnedHeader(true),
+          .end = PixelsEnd::Partial,
+          .raises = true,
+          .rowsPainted = 1},
+         Left::NewPhoto,
+         "Stream read error"},
+        {"partial without an error, through a fresh raster",
+         {.header = turnedHeader(true),
+          .end = PixelsEnd::Partial,
+          .rowsPainted = 1,
+          .mayReject = true},
+         Left::NewPhoto,
+         ""},
+        {"damaged",
+         {.header = turnedHeader(), .end = PixelsEnd::Damaged, .raises = true, .rowsPainted = 1},
+         Left::White,
+         "Stream read error"},
+        {"rejected",
+         {.header = turnedHeader(),
+          .end = PixelsEnd::Rejected,
+          .raises = true,
+          .rowsPainted = 2,
+          .mayReject = true},
+         Left::Previous,
+         "Stream read error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture = previousPhoto();
+        Seen seen;
+        EXPECT_EQ(run(c.script, seen, picture), c.error);
+
+        // The pixels went into a raster of the header's size, black when the header asks so; the
+        // view's own only when they cannot be rejected.
+        ASSERT_TRUE(seen.called);
+        EXPECT_EQ(seen.width, 3);
+        EXPECT_EQ(seen.height, 2);
+        if (c.script.header.startsBlack) {
+            EXPECT_TRUE(seen.black);
+        }
+        EXPECT_EQ(seen.picture == &picture, !c.script.mayReject);
+
+        switch (c.left) {
+            case Left::NewPhoto:
+                EXPECT_EQ(test::allPixels(picture),
+                          c.script.rowsPainted == 2 ? painted : topRowOnBlack);
+                EXPECT_EQ(picture.orientation(), 6);
+                EXPECT_EQ(picture.colourProfile(), (std::vector<uint8_t>{9, 8}));
+                break;
+            case Left::White:
+                EXPECT_EQ(test::allPixels(picture), std::vector<uint32_t>(6, 0xFFFFFFFFu));
+                EXPECT_EQ(picture.width(), 3);
+                EXPECT_EQ(picture.orientation(), 1);
+                EXPECT_TRUE(picture.colourProfile().empty());
+                break;
+            case Left::Previous:
+                expectPreviousPhoto(picture);
+                break;
+        }
+    }
+}
+
+TEST(DecodeContract, AHeaderRefusedOrTooLargeForMemoryNeverReachesThePixels) {
+    PhotoHeader huge = turnedHeader();
+    huge.width = 1000000;
+    huge.height = 1000000;
+    for (bool mayReject : {false, true}) {
+        SCOPED_TRACE(mayReject ? "through a fresh raster" : "straight into the view's picture");
+        {
+            Picture picture = previousPhoto();
+            Seen seen;
+            const Script refused{
+                .header = turnedHeader(), .refuseHeader = true, .mayReject = mayReject};
+            EXPECT_EQ(run(refused, seen, picture), "refused");
+            EXPECT_FALSE(seen.called);
+            expectPreviousPhoto(picture);
+        }
+        {
+            Picture picture = previousPhoto();
+            Seen seen;
+            EXPECT_EQ(run({.header = huge, .mayReject = mayReject}, seen, picture),
+                      "Can't allocate the DIB handle");
+            EXPECT_FALSE(seen.called);
+            EXPECT_TRUE(picture.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantoro
