@@ -77,6 +77,11 @@ class PngDecoder final : public FileDecoder {
         // small: a chunk that claims gigabytes is refused before anything is allocated for it.
         png_set_chunk_malloc_max(
             png_, std::min<size_t>(photoMemoryLimit(), reader_.size() + kUnpackedChunkAllowance));
+        // Neither side can be longer than a picture within the photo's limit could be; such a
+        // header is refused by libpng itself.
+        const size_t longestSide = std::min<size_t>(photoMemoryLimit() / 4, PNG_UINT_31_MAX);
+        png_set_user_limits(png_, static_cast<png_uint_32>(longestSide),
+                            static_cast<png_uint_32>(longestSide));
         // Chunks the view has no use for are skipped unread, whatever length they claim; only the
         // palette, its transparency and the colour profile are read.
         static const png_byte kUnused[] =
