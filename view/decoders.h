@@ -64,7 +64,7 @@ class FileDecoder {
 std::unique_ptr<FileDecoder> makeBmpDecoder(const uint8_t* data, size_t size);
 // JPEG through libjpeg. A header the library rejects throws EJPEG; an error in the image data after
 // an accepted header ends damaged with EJPEG. Warnings are ignored; truncated data decode as far
-// as they go.
+// as they go, and the rows the library would then fill with one colour are held as that colour.
 std::unique_ptr<FileDecoder> makeJpegDecoder(const uint8_t* data, size_t size);
 // PNG, GIF (first image) and TIFF (first image). Reject with EInvalidGraphic naming the format, in
 // the header or in the pixels.

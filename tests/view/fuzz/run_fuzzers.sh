@@ -33,6 +33,10 @@ if [[ ! -d "$seeds" ]]; then
     convert "${pattern[@]}" -colorspace Gray "$seeds/jpeg/grey.jpg"
     convert "${pattern[@]}" -colorspace CMYK "$seeds/jpeg/cmyk.jpg"
     convert "${pattern[@]}" -orient right-top "$seeds/jpeg/oriented.jpg"
+    # Tall enough for a cut to leave rows that only the decoder's fill would make.
+    convert -size 16x160 gradient:red-blue -swirl 90 "$seeds/jpeg/tall.jpg"
+    convert -size 16x160 gradient:red-blue -swirl 90 -interlace JPEG "$seeds/jpeg/tall-progressive.jpg"
+    head -c 400 "$seeds/jpeg/tall.jpg" > "$seeds/jpeg/tall-cut.jpg"
     convert "${pattern[@]}" "$seeds/png/rgb.png"
     convert "${pattern[@]}" -colors 16 "PNG8:$seeds/png/palette.png"
     convert "${pattern[@]}" -interlace PNG -alpha set "$seeds/png/rgba-interlaced.png"
