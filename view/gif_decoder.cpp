@@ -140,6 +140,8 @@ class GifDecoder final : public FileDecoder {
                 p[2] = c.Red;
             }
         }
+        // The screen below the image stays as it started, black: it needs no rows of its own.
+        picture.fillFrom(std::clamp(frame.Top + frame.Height, 0, screenHeight), 0);
     }
 
     MemoryReader reader_;

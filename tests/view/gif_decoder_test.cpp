@@ -172,6 +172,18 @@ TEST(GifDecoder, FirstImageDrawnOnItsScreen) {
     }
 }
 
+TEST(GifDecoder, ScreenBelowTheImageHoldsNoRows) {
+    // A small image at the top of a large screen: the black below it costs no memory.
+    const Bytes file = encodeGif({3000, 2000, 16, {fullFrame(2, 2, {1, 2, 3, 4})}});
+    Picture picture;
+    decodeGif(file.data(), file.size(), picture);
+    ASSERT_EQ(picture.height(), 2000);
+    EXPECT_EQ(picture.storedRows(), 2);
+    EXPECT_EQ(pixelAt(picture, 1, 1), paletteColour(4));
+    EXPECT_EQ(pixelAt(picture, 2, 1), kBlack);
+    EXPECT_EQ(pixelAt(picture, 2999, 1999), kBlack);
+}
+
 TEST(GifDecoder, IndicesBeyondTheColourMapShowBlack) {
     // Written with a 256-colour local map, which is then cut out: the LZW data still carry 8-bit
     // indices, but only the 2-colour global map is left to look them up in.
