@@ -16,7 +16,6 @@
 
 #include "platform/errors.h"
 #include "tools/png_writer.h"
-#include "view/photo_loader.h"
 #include "view/view_drawing.h"
 
 namespace {
@@ -128,12 +127,14 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
 
     Picture picture;
+    FittedPicture fitted;
     try {
-        loadPhotoByPath(options.file, picture);
+        fitted = loadAndFit(options.file, picture, options.width, options.height, options.filter);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", errorBoxText(error.what()).c_str());
         return 1;
     }
+    picture.clear();  // the photo's raster is done with before the view is drawn and written
 
     Picture view;
     try {
@@ -142,8 +143,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "photo-fit: %s\n", error.what());
         return 1;
     }
-    drawView(picture, options.filter, options.background, view);
-    picture.clear();  // the photo's raster is done with before the output is encoded
+    drawView(fitted, options.background, view);
     const bool written = options.ppm ? writePpm(view, options.out) : writePng(view, options.out);
     if (!written) {
         std::fprintf(stderr, "photo-fit: cannot write %s\n", options.out.c_str());

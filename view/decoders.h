@@ -41,10 +41,24 @@ struct PixelsOutcome {
     std::exception_ptr error;  // thrown by decodeInto once the picture is as the end says
 };
 
+// Told about a photo's pixels while they are being decoded, so that work on the rows already
+// finished can go on beside the decoding. Called on the decoding thread; must not throw.
+class PixelsWatcher {
+  public:
+    virtual ~PixelsWatcher() = default;
+    // The pixels are about to be decoded into `picture`, sized to `header`.
+    virtual void started(const PhotoHeader& header, const Picture& picture) = 0;
+    // Rows [0, rows) of that picture are final. Not every decoder tells.
+    virtual void rowsFinished(int rows) = 0;
+    // The decoder is done with the picture, which may change from here on.
+    virtual void ended() = 0;
+};
+
 // One file's decoder. Not reusable: readHeader once, then decodePixels once.
 class FileDecoder {
   public:
     virtual ~FileDecoder() = default;
+    void watchPixels(PixelsWatcher* watcher) { watcher_ = watcher; }
     // Throws the format's rejection; touches no picture.
     virtual PhotoHeader readHeader() = 0;
     // Decodes into a picture of the header's size (its contents as startsBlack says).
@@ -53,6 +67,14 @@ class FileDecoder {
     // the view's picture only when the pixels are not rejected; any other decodes straight into
     // the view's picture, whose old raster goes first, so two large photos never need both.
     virtual bool mayRejectPixels() const = 0;
+
+  protected:
+    void rowsFinished(int rows) {
+        if (watcher_ != nullptr) watcher_->rowsFinished(rows);
+    }
+
+  private:
+    PixelsWatcher* watcher_ = nullptr;
 };
 
 // The decoder of each format, over data that must outlive it. Making one never fails: the header
@@ -72,8 +94,8 @@ std::unique_ptr<FileDecoder> makePngDecoder(const uint8_t* data, size_t size);
 std::unique_ptr<FileDecoder> makeGifDecoder(const uint8_t* data, size_t size);
 std::unique_ptr<FileDecoder> makeTiffDecoder(const uint8_t* data, size_t size);
 
-// Runs a decoder over picture as described above.
-void decodeInto(FileDecoder& decoder, Picture& picture);
+// Runs a decoder over picture as described above, telling the watcher, if any, about the pixels.
+void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher = nullptr);
 
 // Each format's decoder run by decodeInto over one whole file.
 void decodeBmp(const uint8_t* data, size_t size, Picture& picture);

@@ -243,6 +243,7 @@ class JpegDecoder final : public FileDecoder {
                     convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
                 }
             }
+            rowsFinished(y + got);
         }
         // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
         // interest.

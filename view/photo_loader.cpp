@@ -126,29 +126,55 @@ bool sameLetters(std::string_view a, std::string_view b) {
 struct DecoderEntry {
     std::string_view extension;
     PhotoDecoder decoder;
+    std::unique_ptr<FileDecoder> (*make)(const uint8_t* data, size_t size);
 };
 
 // A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
 // valid.
 constexpr DecoderEntry kDecoders[] = {
-    {"jpg", decodeJpeg},  {"jpeg", decodeJpeg}, {"jfif", decodeJpeg},
-    {"jpe", decodeJpeg},  {"png", decodePng},   {"gif", decodeGif},
-    {"tiff", decodeTiff}, {"tif", decodeTiff},  {"bmp", decodeBmp},
+    {"jpg", decodeJpeg, makeJpegDecoder},  {"jpeg", decodeJpeg, makeJpegDecoder},
+    {"jfif", decodeJpeg, makeJpegDecoder}, {"jpe", decodeJpeg, makeJpegDecoder},
+    {"png", decodePng, makePngDecoder},    {"gif", decodeGif, makeGifDecoder},
+    {"tiff", decodeTiff, makeTiffDecoder}, {"tif", decodeTiff, makeTiffDecoder},
+    {"bmp", decodeBmp, makeBmpDecoder},
 };
+
+const DecoderEntry* entryFor(std::string_view extension) {
+    for (const DecoderEntry& entry : kDecoders)
+        if (sameLetters(entry.extension, extension)) return &entry;
+    return nullptr;
+}
 
 }  // namespace
 
-void decodeInto(FileDecoder& decoder, Picture& picture) {
+namespace {
+
+// Decodes the pixels into target with the watcher told, which is told of the end on every way out.
+PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Picture& target,
+                            PixelsWatcher* watcher) {
+    if (watcher == nullptr) return decoder.decodePixels(target);
+    struct EndTold {
+        PixelsWatcher* watcher;
+        ~EndTold() { watcher->ended(); }
+    } endTold{watcher};
+    decoder.watchPixels(watcher);
+    watcher->started(header, target);
+    return decoder.decodePixels(target);
+}
+
+}  // namespace
+
+void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher) {
     const PhotoHeader header = decoder.readHeader();
     PixelsOutcome outcome;
     if (decoder.mayRejectPixels()) {
         Picture fresh;
         sizeRaster(fresh, picture, header);
-        outcome = decoder.decodePixels(fresh);
+        outcome = watchedPixels(decoder, header, fresh, watcher);
         if (outcome.end != PixelsEnd::Rejected) picture = std::move(fresh);
     } else {
         sizeRaster(picture, picture, header);
-        outcome = decoder.decodePixels(picture);
+        outcome = watchedPixels(decoder, header, picture, watcher);
     }
     switch (outcome.end) {
         case PixelsEnd::Complete:
@@ -190,25 +216,25 @@ std::string extensionOf(const std::string& path) {
 }
 
 PhotoDecoder decoderForExtension(std::string_view extension) {
-    for (const DecoderEntry& entry : kDecoders)
-        if (sameLetters(entry.extension, extension)) return entry.decoder;
-    return nullptr;
+    const DecoderEntry* entry = entryFor(extension);
+    return entry != nullptr ? entry->decoder : nullptr;
 }
 
-void loadPhotoByPath(const std::string& path, Picture& picture) {
+void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher) {
     PhotoFile file(path);
     uint8_t head[kMinimumSize];
     if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
-    PhotoDecoder decoder = decodeBmp;
+    auto make = makeBmpDecoder;
     if (head[0] != 'B' || head[1] != 'M') {
         const std::string extension = extensionOf(path);
-        decoder = decoderForExtension(extension);
-        if (!decoder) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+        const DecoderEntry* entry = entryFor(extension);
+        if (!entry) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+        make = entry->make;
     }
     // One read serves both the sniffing above and the decoder: the file is not opened a second
     // time, so it cannot change or vanish in between.
     const FileBytes bytes(file, head, kMinimumSize);
-    decoder(bytes.data(), bytes.size(), picture);
+    decodeInto(*make(bytes.data(), bytes.size()), picture, watcher);
 }
 
 }  // namespace vantoro

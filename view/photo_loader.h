@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "view/decoders.h"
 #include "view/picture.h"
 
 namespace vantoro {
@@ -18,7 +19,8 @@ namespace vantoro {
 // - EInvalidGraphic "Unknown picture file extension (.<ext>)" when it does not begin "BM" and its
 //   extension names no decoder;
 // - the decoder's own error, with the picture as view/decoders.h says.
-void loadPhotoByPath(const std::string& path, Picture& picture);
+// The watcher, if any, is told about the pixels as they are decoded.
+void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher = nullptr);
 
 // One format's whole decode, header and pixels, under the rule of view/decoders.h.
 using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);

@@ -24,10 +24,7 @@ int64_t ceilDiv(int64_t a, int64_t b) {
 }
 
 // The source indices that one destination index averages: `count` of them from `first`.
-struct Span {
-    int first;
-    int count;
-};
+using Span = BandScaler::Span;
 
 // Destination pixel i covers [i * s / d, (i + 1) * s / d] in source coordinates; source pixel j has
 // its centre at j + 1/2. Doubling both sides keeps the test in integers:
@@ -267,88 +264,134 @@ void inParts(int rows, int64_t sourcePixels, const Work& work) {
 
 }  // namespace
 
-void resampleNearest(const ConstRaster& source, const Raster& destination) {
-    if (!drawable(source, destination)) return;
-    std::vector<uint32_t> sourceX(static_cast<size_t>(destination.width));
-    for (int x = 0; x < destination.width; ++x)
-        sourceX[x] =
-            static_cast<uint32_t>(static_cast<int64_t>(x) * source.width / destination.width);
-    for (int y = 0; y < destination.height; ++y) {
-        const int64_t sy = static_cast<int64_t>(y) * source.height / destination.height;
-        const uint8_t* in = source.row(static_cast<int>(sy));
+BandScaler::BandScaler(ScalingFilter filter, int sourceWidth, int sourceHeight,
+                       int destinationWidth, int destinationHeight)
+    : sourceHeight_(std::max(sourceHeight, 0)), destinationHeight_(std::max(destinationHeight, 0)) {
+    if (sourceWidth <= 0 || sourceHeight <= 0 || destinationWidth <= 0 || destinationHeight <= 0) {
+        kind_ = Kind::Copy;  // nothing to draw: scale() writes nothing
+        destinationHeight_ = 0;
+    } else if (sourceWidth == destinationWidth && sourceHeight == destinationHeight) {
+        kind_ = Kind::Copy;
+    } else if (filter == ScalingFilter::Nearest) {
+        kind_ = Kind::Nearest;
+        sourceX_.resize(static_cast<size_t>(destinationWidth));
+        for (int x = 0; x < destinationWidth; ++x)
+            sourceX_[x] = static_cast<uint32_t>(int64_t{x} * sourceWidth / destinationWidth);
+    } else {
+        kind_ = Kind::Box;
+        columns_ = boxSpans(sourceWidth, destinationWidth);
+        rows_ = boxSpans(sourceHeight, destinationHeight);
+        largestFootprint_ = static_cast<int64_t>(largestCount(columns_)) * largestCount(rows_);
+    }
+}
+
+int BandScaler::sourceRowsFor(int rows) const {
+    rows = std::clamp(rows, 0, destinationHeight_);
+    if (rows == 0) return 0;
+    switch (kind_) {
+        case Kind::Copy:
+            return rows;
+        case Kind::Nearest:
+            return static_cast<int>(int64_t{rows - 1} * sourceHeight_ / destinationHeight_) + 1;
+        case Kind::Box:
+        default: {
+            // A later row's footprint never ends above an earlier one's.
+            const Span last = rows_[rows - 1];
+            return last.first + last.count;
+        }
+    }
+}
+
+void BandScaler::scale(const ConstRaster& source, const Raster& destination, int from,
+                       int to) const {
+    to = std::min(to, destinationHeight_);
+    if (from >= to || !drawable(source, destination)) return;
+    if (kind_ == Kind::Box) {
+        scaleBox(source, destination, from, to);
+        return;
+    }
+    for (int y = from; y < to; ++y) {
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
+        if (kind_ == Kind::Copy) {
+            std::memcpy(out, source.row(y), static_cast<size_t>(destination.width) * 4);
+            continue;
+        }
+        const uint8_t* in =
+            source.row(static_cast<int>(int64_t{y} * sourceHeight_ / destinationHeight_));
         for (int x = 0; x < destination.width; ++x)
-            std::memcpy(out + static_cast<size_t>(x) * 4, in + static_cast<size_t>(sourceX[x]) * 4,
+            std::memcpy(out + static_cast<size_t>(x) * 4, in + static_cast<size_t>(sourceX_[x]) * 4,
                         4);
     }
 }
 
-void resampleBox(const ConstRaster& source, const Raster& whole) {
-    if (!drawable(source, whole)) return;
-    const std::vector<Span> columns = boxSpans(source.width, whole.width);
-    const std::vector<Span> rows = boxSpans(source.height, whole.height);
-    const int64_t largestFootprint =
-        static_cast<int64_t>(largestCount(columns)) * largestCount(rows);
-    const int footprint = static_cast<int>(std::min<int64_t>(largestFootprint, 65536));
+void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int from, int to) const {
     // Rows whose footprint lies wholly in the fill are the fill's own colour: the average of one
     // colour is that colour.
-    int summed = whole.height;
-    while (summed > 0 && rows[summed - 1].first >= source.storedRows) --summed;
-    for (int y = summed; y < whole.height; ++y) {
+    int summed = to;
+    while (summed > from && rows_[summed - 1].first >= source.storedRows) --summed;
+    for (int y = summed; y < to; ++y) {
         uint8_t* out = whole.bits + static_cast<size_t>(y) * whole.stride;
         for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, source.fillRow, 4);
     }
-    if (summed == 0) return;
-    // The rows are shared out among the cores for a large photo: each part reads its own source
-    // rows and writes its own destination rows.
-    const auto part = [&](int from, int to) {
-        const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
-                                 to - from, whole.stride};
-        const Span* partRows = rows.data() + from;
-        if (largestFootprint <= 257) {
-            switch (largestCount(columns)) {
-                case 1:
-                    boxPacked<1>(source, destination, columns, partRows, footprint);
-                    break;
-                case 2:
-                    boxPacked<2>(source, destination, columns, partRows, footprint);
-                    break;
-                case 3:
-                    boxPacked<3>(source, destination, columns, partRows, footprint);
-                    break;
-                case 4:
-                    boxPacked<4>(source, destination, columns, partRows, footprint);
-                    break;
-                case 5:
-                    boxPacked<5>(source, destination, columns, partRows, footprint);
-                    break;
-                case 6:
-                    boxPacked<6>(source, destination, columns, partRows, footprint);
-                    break;
-                default:
-                    boxPacked<0>(source, destination, columns, partRows, footprint);
-            }
-        } else if (largestCount(rows) <= 257 && largestFootprint <= 65536) {
-            boxWide(source, destination, columns, partRows, footprint);
-        } else {
-            boxLargeFootprints(source, destination, columns, partRows);
+    if (summed == from) return;
+    const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
+                             summed - from, whole.stride};
+    const Span* rows = rows_.data() + from;
+    const int footprint = static_cast<int>(std::min<int64_t>(largestFootprint_, 65536));
+    if (largestFootprint_ <= 257) {
+        switch (largestCount(columns_)) {
+            case 1:
+                boxPacked<1>(source, destination, columns_, rows, footprint);
+                break;
+            case 2:
+                boxPacked<2>(source, destination, columns_, rows, footprint);
+                break;
+            case 3:
+                boxPacked<3>(source, destination, columns_, rows, footprint);
+                break;
+            case 4:
+                boxPacked<4>(source, destination, columns_, rows, footprint);
+                break;
+            case 5:
+                boxPacked<5>(source, destination, columns_, rows, footprint);
+                break;
+            case 6:
+                boxPacked<6>(source, destination, columns_, rows, footprint);
+                break;
+            default:
+                boxPacked<0>(source, destination, columns_, rows, footprint);
         }
-    };
-    inParts(summed, int64_t{source.width} * std::min(source.height, source.storedRows), part);
+    } else if (largestCount(rows_) <= 257 && largestFootprint_ <= 65536) {
+        boxWide(source, destination, columns_, rows, footprint);
+    } else {
+        boxLargeFootprints(source, destination, columns_, rows);
+    }
+}
+
+namespace {
+
+// The whole destination, its rows shared out among the cores for a large photo: each part reads
+// its own source rows and writes its own destination rows.
+void scaleWhole(ScalingFilter filter, const ConstRaster& source, const Raster& destination) {
+    if (!drawable(source, destination)) return;
+    const BandScaler scaler(filter, source.width, source.height, destination.width,
+                            destination.height);
+    inParts(destination.height, int64_t{source.width} * std::min(source.height, source.storedRows),
+            [&](int from, int to) { scaler.scale(source, destination, from, to); });
+}
+
+}  // namespace
+
+void resampleNearest(const ConstRaster& source, const Raster& destination) {
+    scaleWhole(ScalingFilter::Nearest, source, destination);
+}
+
+void resampleBox(const ConstRaster& source, const Raster& destination) {
+    scaleWhole(ScalingFilter::Box, source, destination);
 }
 
 void resample(ScalingFilter filter, const ConstRaster& source, const Raster& destination) {
-    if (!drawable(source, destination)) return;
-    if (source.width == destination.width && source.height == destination.height) {
-        for (int y = 0; y < destination.height; ++y)
-            std::memcpy(destination.bits + static_cast<size_t>(y) * destination.stride,
-                        source.row(y), static_cast<size_t>(destination.width) * 4);
-        return;
-    }
-    if (filter == ScalingFilter::Box)
-        resampleBox(source, destination);
-    else
-        resampleNearest(source, destination);
+    scaleWhole(filter, source, destination);
 }
 
 }  // namespace vantoro

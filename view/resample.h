@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace vantoro {
 
@@ -29,6 +30,37 @@ struct Raster {
     int width = 0;
     int height = 0;
     size_t stride = 0;
+};
+
+// Scales a source of one size into a destination of another a band of destination rows at a time,
+// so that a source whose rows are still coming in from the top (being decoded) can be scaled as
+// they come. Sizes equal on both axes make a straight copy; otherwise the filter scales.
+class BandScaler {
+  public:
+    BandScaler(ScalingFilter filter, int sourceWidth, int sourceHeight, int destinationWidth,
+               int destinationHeight);
+
+    // How many source rows, from the top, destination rows [0, rows) are made from.
+    int sourceRowsFor(int rows) const;
+    // Makes destination rows [from, to) of `destination` from `source`.
+    void scale(const ConstRaster& source, const Raster& destination, int from, int to) const;
+
+    struct Span {
+        int first;
+        int count;
+    };
+
+  private:
+    void scaleBox(const ConstRaster& source, const Raster& destination, int from, int to) const;
+
+    enum class Kind { Copy, Nearest, Box };
+    Kind kind_;
+    int sourceHeight_;
+    int destinationHeight_;
+    std::vector<uint32_t> sourceX_;  // nearest neighbour: the source column of each column
+    std::vector<Span> columns_;      // box: the source columns and rows each destination one sums
+    std::vector<Span> rows_;
+    int64_t largestFootprint_ = 0;
 };
 
 // Destination index i takes source index floor(i * source length / destination length), on each

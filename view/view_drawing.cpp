@@ -1,10 +1,16 @@
 #include "view/view_drawing.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "view/colour_profile.h"
 #include "view/orientation.h"
+#include "view/photo_loader.h"
 
 namespace vantoro {
 
@@ -15,23 +21,74 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
-void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
-                 size_t stride) {
-    // The rows the picture does not hold are its fill colour, one row of it read again and again.
-    std::vector<uint8_t> fillRow;
+// The picture's raster as the resamplers read it: the rows it does not hold are its fill colour,
+// one row of it (kept in fillRow) read again and again.
+ConstRaster rasterOf(const Picture& picture, std::vector<uint8_t>& fillRow) {
     if (picture.storedRows() < picture.height()) {
         fillRow.resize(picture.bytesPerLine());
         const uint32_t fill = picture.fillColour();
         for (size_t x = 0; x < fillRow.size(); x += 4) std::memcpy(&fillRow[x], &fill, 4);
     }
-    const ConstRaster source{picture.bits(),         picture.width(),      picture.height(),
-                             picture.bytesPerLine(), picture.storedRows(), fillRow.data()};
+    return {picture.bits(),         picture.width(),      picture.height(),
+            picture.bytesPerLine(), picture.storedRows(), fillRow.data()};
+}
+
+// The box filter treats the two axes and both directions alike, so scaling the stored raster and
+// turning the small result upright gives what turning the photo first would give, without a
+// second photo-sized raster. The nearest pixel of an upright photo, though, is looked up where
+// the raster stores it (see scaleOpaque).
+bool scaledAsStored(int orientation, ScalingFilter filter) {
+    return orientation == kUpright || filter == ScalingFilter::Box;
+}
+
+// Where the picture is scaled as stored: straight into the fitted pixels when it is upright, else
+// into a buffer of the stored shape that is turned upright at the end.
+struct ScaledAsStored {
+    ScaledAsStored(int orientation, const Raster& fitted) {
+        if (orientation == kUpright) {
+            raster = fitted;
+            return;
+        }
+        const bool swapped = swapsAxes(orientation);
+        const int width = swapped ? fitted.height : fitted.width;
+        const int height = swapped ? fitted.width : fitted.height;
+        buffer.resize(static_cast<size_t>(width) * height * 4);
+        raster = {buffer.data(), width, height, static_cast<size_t>(width) * 4};
+    }
+    std::vector<uint8_t> buffer;
+    Raster raster;
+};
+
+// Turns what was scaled as stored upright into the fitted pixels, converts them to sRGB and makes
+// every pixel opaque.
+void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Raster& fitted) {
+    if (scaled.raster.bits != fitted.bits) {
+        const Raster& stored = scaled.raster;
+        orientRaster(ConstRaster{stored.bits, stored.width, stored.height, stored.stride},
+                     picture.orientation(), fitted);
+    }
+    // The colours are converted on the drawn pixels, which are far fewer than a camera's: a
+    // profile then costs next to nothing beside the decoding.
+    convertToSrgb(fitted, picture.colourProfile());
+    for (int y = 0; y < fitted.height; ++y) {
+        uint8_t* p = fitted.bits + static_cast<size_t>(y) * fitted.stride + 3;
+        for (int x = 0; x < fitted.width; ++x, p += 4) *p = 0xFF;
+    }
+}
+
+// Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
+void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
+                 size_t stride) {
+    std::vector<uint8_t> fillRow;
+    const ConstRaster source = rasterOf(picture, fillRow);
     const int orientation = picture.orientation();
-    if (orientation == kUpright) {
-        resample(filter, source, Raster{bits, width, height, stride});
-    } else if (filter == ScalingFilter::Nearest) {
-        // The nearest pixel of the upright photo, looked up where the raster stores it.
+    const Raster fitted{bits, width, height, stride};
+    // The nearest pixels of a turned photo are written straight where they show.
+    const bool asStored = scaledAsStored(orientation, filter);
+    const ScaledAsStored scaled(asStored ? orientation : kUpright, fitted);
+    if (asStored) {
+        resample(filter, source, scaled.raster);
+    } else {
         const int uprightWidth = picture.uprightWidth();
         const int uprightHeight = picture.uprightHeight();
         for (int y = 0; y < height; ++y) {
@@ -44,28 +101,113 @@ void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, in
                 std::memcpy(out, source.row(at.row) + static_cast<size_t>(at.column) * 4, 4);
             }
         }
-    } else {
-        // The box filter treats the two axes and both directions alike, so scaling the stored
-        // raster and turning the small result upright gives what turning the photo first would
-        // give, without a second photo-sized raster.
-        const bool swapped = swapsAxes(orientation);
-        const int storedWidth = swapped ? height : width;
-        const int storedHeight = swapped ? width : height;
-        std::vector<uint8_t> scaled(static_cast<size_t>(storedWidth) * storedHeight * 4);
-        const Raster stored{scaled.data(), storedWidth, storedHeight,
-                            static_cast<size_t>(storedWidth) * 4};
-        resample(filter, source, stored);
-        orientRaster(ConstRaster{stored.bits, stored.width, stored.height, stored.stride},
-                     orientation, Raster{bits, width, height, stride});
     }
-    // The colours are converted on the drawn pixels, which are far fewer than a camera's: a
-    // profile then costs next to nothing beside the decoding.
-    convertToSrgb(Raster{bits, width, height, stride}, picture.colourProfile());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = bits + static_cast<size_t>(y) * stride + 3;
-        for (int x = 0; x < width; ++x, p += 4) *p = 0xFF;
-    }
+    finishFitted(scaled, picture, fitted);
 }
+
+// Scales the rows of a photo that its decoder has finished, on a thread of its own, while the
+// decoder goes on with the next: by the end of the load most of the fit is done.
+class FitWhileDecoding final : public PixelsWatcher {
+  public:
+    FitWhileDecoding(int viewWidth, int viewHeight, ScalingFilter filter)
+        : viewWidth_(viewWidth), viewHeight_(viewHeight), filter_(filter) {}
+    ~FitWhileDecoding() override { ended(); }
+
+    void started(const PhotoHeader& header, const Picture& picture) override {
+        const int orientation = orientationFrom(header.orientation);
+        if (!scaledAsStored(orientation, filter_) || viewWidth_ <= 0 || viewHeight_ <= 0) return;
+        const bool swapped = swapsAxes(orientation);
+        const FitRect rect =
+            fitPicture(viewWidth_, viewHeight_, swapped ? picture.height() : picture.width(),
+                       swapped ? picture.width() : picture.height());
+        if (!rect.drawn()) return;
+        try {
+            fitted_.image.setSize(rect.width, rect.height);
+        } catch (const std::exception&) {
+            return;  // the fit after the load finds no memory either
+        }
+        fitted_.rect = rect;
+        const Raster fitted{fitted_.image.scanLine(0), rect.width, rect.height,
+                            fitted_.image.bytesPerLine()};
+        scaled_.emplace(orientation, fitted);
+        scaler_.emplace(filter_, picture.width(), picture.height(), scaled_->raster.width,
+                        scaled_->raster.height);
+        source_ = {picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
+        worker_ = std::thread([this] { scaleAsRowsFinish(); });
+    }
+
+    void rowsFinished(int rows) override {
+        finished_.store(rows, std::memory_order_release);
+        if (rows >= wanted_.load(std::memory_order_relaxed)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            changed_.notify_one();
+        }
+    }
+
+    void ended() override {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_one();
+        worker_.join();
+    }
+
+    // The fit of the picture as the load left it: what was scaled while decoding, when the load
+    // kept the raster it was decoded into, finished with the rows that were left.
+    FittedPicture fit(const Picture& picture) {
+        ended();
+        const bool sameRaster = scaler_ && picture.bits() == source_.bits &&
+                                picture.width() == source_.width &&
+                                picture.height() == source_.height;
+        if (!sameRaster || scaledRows_ == 0)
+            return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
+        std::vector<uint8_t> fillRow;
+        const ConstRaster source = rasterOf(picture, fillRow);
+        scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
+        const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
+                            fitted_.image.bytesPerLine()};
+        finishFitted(*scaled_, picture, fitted);
+        return std::move(fitted_);
+    }
+
+  private:
+    // Bands of a few rows, each scaled once the source rows it is made from are final.
+    void scaleAsRowsFinish() {
+        constexpr int kBandRows = 16;
+        const int height = scaled_->raster.height;
+        while (scaledRows_ < height) {
+            const int to = std::min(scaledRows_ + kBandRows, height);
+            const int needed = scaler_->sourceRowsFor(to);
+            wanted_.store(needed, std::memory_order_relaxed);
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return ended_ || finished_.load(std::memory_order_acquire) >= needed;
+                });
+            }
+            if (finished_.load(std::memory_order_acquire) < needed) return;
+            scaler_->scale(source_, scaled_->raster, scaledRows_, to);
+            scaledRows_ = to;
+        }
+    }
+
+    const int viewWidth_;
+    const int viewHeight_;
+    const ScalingFilter filter_;
+    FittedPicture fitted_;
+    std::optional<ScaledAsStored> scaled_;
+    std::optional<BandScaler> scaler_;
+    ConstRaster source_;
+    int scaledRows_ = 0;  // the worker's until it has been joined
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ended_ = false;
+    std::atomic<int> finished_{0};
+    std::atomic<int> wanted_{0};
+};
 
 }  // namespace
 
@@ -84,17 +226,28 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
     return fitted;
 }
 
-void drawView(const Picture& picture, ScalingFilter filter, uint32_t colour, Picture& view) {
+FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
+                         ScalingFilter filter) {
+    FitWhileDecoding fit(viewWidth, viewHeight, filter);
+    loadPhotoByPath(path, picture, &fit);
+    return fit.fit(picture);
+}
+
+void drawView(const FittedPicture& fitted, uint32_t colour, Picture& view) {
     if (view.empty() || view.storedRows() < view.height()) return;
     const uint32_t pixel = 0xFF000000u | colour;
     for (int y = 0; y < view.height(); ++y) {
         uint8_t* row = view.scanLine(y);
         for (int x = 0; x < view.width(); ++x) std::memcpy(row + 4 * x, &pixel, 4);
     }
-    const FitRect rect = rectInView(picture, view.width(), view.height());
-    if (!rect.drawn()) return;
-    uint8_t* topLeft = view.scanLine(rect.top) + static_cast<size_t>(rect.left) * 4;
-    scaleOpaque(picture, filter, topLeft, rect.width, rect.height, view.bytesPerLine());
+    const FitRect& rect = fitted.rect;
+    if (fitted.image.empty() || rect.left + rect.width > view.width() ||
+        rect.top + rect.height > view.height())
+        return;
+    for (int y = 0; y < rect.height; ++y) {
+        std::memcpy(view.scanLine(rect.top + y) + static_cast<size_t>(rect.left) * 4,
+                    fitted.image.scanLine(y), fitted.image.bytesPerLine());
+    }
 }
 
 }  // namespace vantoro

@@ -4,6 +4,7 @@
 // tool's output is the view's image to the pixel.
 
 #include <cstdint>
+#include <string>
 
 #include "view/fit.h"
 #include "view/picture.h"
@@ -22,8 +23,14 @@ struct FittedPicture {
 FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
                           ScalingFilter filter);
 
-// The whole view, as large as `view` is already, drawn into it: the fitted picture scaled straight
-// into its place, the rest filled with colour (0xRRGGBB), every pixel opaque.
-void drawView(const Picture& picture, ScalingFilter filter, uint32_t colour, Picture& view);
+// Loads the photo at path into picture as loadPhotoByPath does and returns its fit as fitIntoView
+// would, the two at once: the rows the decoder has finished are scaled on a second thread while it
+// decodes the next. Throws what the load throws.
+FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
+                         ScalingFilter filter);
+
+// The whole view, as large as `view` is already (the size the picture was fitted into), drawn into
+// it: the fitted picture in its place, the rest filled with colour (0xRRGGBB), every pixel opaque.
+void drawView(const FittedPicture& fitted, uint32_t colour, Picture& view);
 
 }  // namespace vantoro

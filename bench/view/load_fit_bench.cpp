@@ -19,7 +19,6 @@
 // clang-format on
 
 #include "tests/view/jpeg_fixtures.h"
-#include "view/photo_loader.h"
 #include "view/view_drawing.h"
 
 namespace vantoro {
@@ -58,8 +57,7 @@ double decodeAloneMs(const Bytes& file, std::vector<uint8_t>& image) {
 double loadAndFitMs(const std::string& path) {
     const auto start = Clock::now();
     Picture picture;
-    loadPhotoByPath(path, picture);
-    const FittedPicture fitted = fitIntoView(picture, 1920, 1080, ScalingFilter::Box);
+    const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box);
     benchmark::DoNotOptimize(fitted.image.bits());
     return msSince(start);
 }

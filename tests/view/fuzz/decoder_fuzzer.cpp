@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,7 +65,10 @@ void run(const uint8_t* data, size_t size, Picture& picture) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    loadPhotoByPath(path, picture);
+    // The load the tool makes: the fit worked out beside the decoding.
+    const FittedPicture fitted = loadAndFit(path, picture, 61, 47, ScalingFilter::Box);
+    static volatile int drawn;
+    drawn = drawn + fitted.image.width();
 }
 #else
 void run(const uint8_t* data, size_t size, Picture& picture) {
@@ -80,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Picture picture;
     if (picture.empty()) {
         picture.setSize(7, 5);
-        picture.fill(0xFF808080);
+        for (int y = 0; y < picture.height(); ++y)
+            std::memset(picture.scanLine(y), 0x80, picture.bytesPerLine());
     }
     try {
         run(data, size, picture);

@@ -1,0 +1,84 @@
+// Loading and fitting at once, the fit worked out beside the decoding, gives what loading and then
+// fitting gives, to the pixel, whichever way the load ends.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exif_fixtures.h"
+#include "jpeg_fixtures.h"
+#include "platform/errors.h"
+#include "view/photo_loader.h"
+#include "view/view_drawing.h"
+#include "view_fixtures.h"
+
+namespace vantoro {
+namespace {
+
+struct Case {
+    std::string name;
+    Bytes file;
+    const char* extension;
+};
+
+std::vector<Case> cases() {
+    // Tall enough for the fit to go in many bands, and for a cut to leave the decoder's fill.
+    constexpr int kWidth = 480, kHeight = 720;
+    const Bytes photo =
+        encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), false, {}, 90);
+    const Bytes progressive =
+        encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), true, {}, 90);
+    Bytes damaged = progressive;
+    damaged.resize(damaged.size() / 2);
+    for (size_t i = damaged.size() / 2; i < damaged.size(); i += 97) damaged[i] ^= 0x5A;
+    return {
+        {"baseline", photo, "jpg"},
+        {"progressive", progressive, "jpg"},
+        {"turned by its EXIF tag", withSegment(photo, exifOrientationSegment(6)), "jpg"},
+        {"mirrored by its EXIF tag", withSegment(photo, exifOrientationSegment(2)), "jpg"},
+        {"cut half way", Bytes(photo.begin(), photo.begin() + static_cast<long>(photo.size() / 2)),
+         "jpg"},
+        {"damaged", damaged, "jpg"},
+        {"a bitmap, whose decoder does not tell its rows",
+         test::bmp24(300, 200, [](int x, int y) { return uint32_t(x * 7 + y * 3) * 0x010203u; }),
+         "bmp"},
+    };
+}
+
+TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
+    test::TempFolder folder;
+    for (const Case& c : cases()) {
+        const std::string path = folder.write("photo." + std::string(c.extension), c.file);
+        for (const ScalingFilter filter : {ScalingFilter::Box, ScalingFilter::Nearest}) {
+            for (const auto [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
+                SCOPED_TRACE(c.name + (filter == ScalingFilter::Box ? ", box, " : ", nearest, ") +
+                             std::to_string(width) + " x " + std::to_string(height));
+                Picture loaded = test::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
+                std::string loadError;
+                try {
+                    loadPhotoByPath(path, loaded);
+                } catch (const Error& e) {
+                    loadError = e.what();
+                }
+                const FittedPicture expected = fitIntoView(loaded, width, height, filter);
+
+                Picture picture = test::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
+                FittedPicture fitted;
+                try {
+                    fitted = loadAndFit(path, picture, width, height, filter);
+                    EXPECT_EQ(loadError, "");
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.what(), loadError);
+                    fitted = fitIntoView(picture, width, height, filter);
+                }
+                EXPECT_EQ(test::allPixels(picture), test::allPixels(loaded));
+                EXPECT_EQ(fitted.rect, expected.rect);
+                EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantoro
