@@ -15,20 +15,42 @@ PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {
 }
 
 void PhotoView::loadPhotoByPath(const std::string& path) {
-    // Some failures leave the picture changed (a white JPEG, the rows of a cut-off bitmap), and the
-    // view must show what the picture now holds, so the fit is dropped on every way out.
+    // The fit for the view's present size is worked out beside the decoding, so the photo is ready
+    // to show when the load ends. Some failures leave the picture changed (a white JPEG, the rows
+    // of a cut-off bitmap), and the view must show what the picture now holds, so the fit is
+    // dropped on every way out but success.
+    const QSize device = deviceSize();
+    FittedPicture fitted;
     try {
-        vantoro::loadPhotoByPath(path, picture_);
+        fitted = loadAndFit(path, picture_, device.width(), device.height(), filter_);
     } catch (...) {
         pictureChanged();
         throw;
     }
     pictureChanged();
+    setFitted(std::move(fitted), device);
 }
 
 void PhotoView::setUpResampler() {
+    // Another box filter in place of one draws the same: the fit stands.
+    if (filter_ == ScalingFilter::Box) {
+        update();
+        return;
+    }
     filter_ = ScalingFilter::Box;
     pictureChanged();
+}
+
+void PhotoView::setFitted(FittedPicture fitted, QSize device) {
+    fittedImage_ = QImage();
+    fitted_ = std::move(fitted);
+    fittedSize_ = device;
+    fittedStale_ = false;
+    const Picture& image = fitted_.image;
+    if (!image.empty()) {
+        fittedImage_ = QImage(image.bits(), image.width(), image.height(),
+                              static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
+    }
 }
 
 void PhotoView::setViewColor(ViewColor color) {
@@ -57,16 +79,9 @@ void PhotoView::paintEvent(QPaintEvent*) {
     // a move to a screen of another scale does not send.
     const QSize device = deviceSize();
     if (fittedStale_ || fittedSize_ != device) {
-        fittedImage_ = QImage();
-        fitted_ = fitIntoView(picture_, device.width(), device.height(), filter_);
-        const Picture& image = fitted_.image;
-        if (!image.empty()) {
-            fittedImage_ =
-                QImage(image.bits(), image.width(), image.height(),
-                       static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
-        }
-        fittedSize_ = device;
-        fittedStale_ = false;
+        fittedImage_ = QImage();  // the memory of the old fit goes before the new one is made
+        fitted_ = FittedPicture{};
+        setFitted(fitIntoView(picture_, device.width(), device.height(), filter_), device);
     }
     // The button face is looked up at every paint, so a change of the system's colours shows.
     const QColor colour =

@@ -43,6 +43,8 @@ class PhotoView : public QWidget {
 
   private:
     void pictureChanged();
+    // Takes the fit worked out for the view at `device` size.
+    void setFitted(FittedPicture fitted, QSize device);
     // The view's size in device pixels: its size times the screen's device pixel ratio.
     QSize deviceSize() const;
 
