@@ -7,7 +7,8 @@
 namespace vantoro {
 
 // Called first thing in main. Replaces the process by the same program with huge pages asked for,
-// unless they were asked for already; if that cannot be done, returns and the program runs as it is.
+// unless they were asked for already; if that cannot be done, returns and the program runs as it
+// is.
 void restartWithHugeHeapPages(char** argv);
 
 }  // namespace vantoro

@@ -4,10 +4,10 @@
 // after its list dropped it. The copy is kept as one block of text with the start of each entry, so
 // filling a box with 100,000 entries is one copy of their bytes rather than 100,000 allocations.
 //
-// Appended entries (a folder scan appends one per photo, pumping events in between) are announced to
-// the views in batches: every announcement makes a list view lay out all its rows again, which would
-// make a scan's cost grow with the square of the photos found. The box's own accessors see every
-// entry at once; the views see new rows at the next batch, a fraction of a second later.
+// Appended entries (a folder scan appends one per photo, pumping events in between) are announced
+// to the views in batches: every announcement makes a list view lay out all its rows again, which
+// would make a scan's cost grow with the square of the photos found. The box's own accessors see
+// every entry at once; the views see new rows at the next batch, a fraction of a second later.
 
 #include <QAbstractListModel>
 #include <string>

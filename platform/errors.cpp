@@ -42,7 +42,9 @@ EConvertError EConvertError::notAnInteger(const std::string& text) {
     return EConvertError("'" + text + "' is not a valid integer value");
 }
 
-EConvertError EConvertError::timeEncode() { return EConvertError("Invalid argument to time encode"); }
+EConvertError EConvertError::timeEncode() {
+    return EConvertError("Invalid argument to time encode");
+}
 
 EIniFileException::EIniFileException(const std::string& path)
     : Error("Unable to write to " + path) {}

@@ -8,43 +8,43 @@
 namespace vantoro {
 
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file could not be opened for reading: "Cannot open file "<full path>". <reason>".
 class EFOpenError : public Error {
-public:
+  public:
     EFOpenError(const std::string& path, int errnoValue);
 };
 
 // A file could not be created for writing: "Cannot create file "<full path>". <reason>".
 class EFCreateError : public Error {
-public:
+  public:
     EFCreateError(const std::string& path, int errnoValue);
 };
 
 // "Stream write error": fewer bytes written than asked.
 class EWriteError : public Error {
-public:
+  public:
     EWriteError();
 };
 
 // "Stream read error": a stream ended before the bytes it had to hold.
 class EReadError : public Error {
-public:
+  public:
     EReadError();
 };
 
 // "List index out of bounds (<index>)".
 class EStringListError : public Error {
-public:
+  public:
     explicit EStringListError(long long index);
 };
 
 // Conversion failures: "'<text>' is not a valid integer value", "Invalid argument to time encode".
 class EConvertError : public Error {
-public:
+  public:
     using Error::Error;
     static EConvertError notAnInteger(const std::string& text);
     static EConvertError timeEncode();
@@ -52,30 +52,30 @@ public:
 
 // "Unable to write to <settings path>".
 class EIniFileException : public Error {
-public:
+  public:
     explicit EIniFileException(const std::string& path);
 };
 
-// A picture the decoders reject: "Bitmap image is not valid", "Unknown picture file extension (.x)",
-// or a message naming the PNG, GIF or TIF/TIFF format.
+// A picture the decoders reject: "Bitmap image is not valid", "Unknown picture file extension
+// (.x)", or a message naming the PNG, GIF or TIF/TIFF format.
 class EInvalidGraphic : public Error {
-public:
+  public:
     using Error::Error;
 };
 
 // "JPEG error #<message number of the JPEG library>".
 class EJPEG : public Error {
-public:
+  public:
     explicit EJPEG(int messageCode);
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
 // The platform's general error for resources it cannot give: "Can't allocate the DIB handle".
 class EOutOfResources : public Error {
-public:
+  public:
     using Error::Error;
 };
 

@@ -11,7 +11,7 @@ enum class VirtualKey : int { Pause = 19, Escape = 27, Left = 37, Right = 39, De
 
 // What code that samples keys depends on, so that tests can script the answers.
 class KeyStateQuery {
-public:
+  public:
     virtual ~KeyStateQuery() = default;
     virtual bool isKeyReported(VirtualKey key) = 0;
 };
@@ -20,16 +20,16 @@ public:
 // application clears "down" (a key released elsewhere would otherwise stay down forever).
 class ApplicationKeyboard : public QObject, public KeyStateQuery {
     Q_OBJECT
-public:
+  public:
     // The one instance, installed on the running QApplication at first use.
     static ApplicationKeyboard& instance();
 
     bool isKeyReported(VirtualKey key) override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     ApplicationKeyboard();
     struct KeyMarks {
         bool down = false;

@@ -2,9 +2,9 @@
 // An ordered list of photo paths mirrored in a list file.
 //
 // List-file format: 8-bit text, byte for byte, one entry per line. Writing ends every entry with
-// CR LF. Reading cuts lines at CR, LF or a zero byte; after a line one CR, then one LF is skipped; a
-// zero byte ends the list; the last line counts without a line end; a line end at the very end of the
-// file adds no entry.
+// CR LF. Reading cuts lines at CR, LF or a zero byte; after a line one CR, then one LF is skipped;
+// a zero byte ends the list; the last line counts without a line end; a line end at the very end of
+// the file adds no entry.
 
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ std::string formatListText(const std::vector<std::string>& entries);
 std::vector<std::string> parseListText(std::string_view text);
 
 class PhotoList {
-public:
+  public:
     // Replaces the entries by the file's lines. A file that cannot be opened throws EFOpenError
     // (full path and reason) and leaves the entries as they were.
     void loadFromFile(const std::string& fileName);
@@ -40,13 +40,13 @@ public:
     // The entries, for a list box to copy ("show in a list box").
     const std::vector<std::string>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<std::string> entries_;
 };
 
 // True when path is in the list file selected by which: 1 the unviewed file, any other value the
-// viewed file. Answers what was last saved to that file, never an unsaved change. Throws EFOpenError
-// when the file cannot be opened.
+// viewed file. Answers what was last saved to that file, never an unsaved change. Throws
+// EFOpenError when the file cannot be opened.
 bool IsListedInFile(int which, const std::string& path);
 
 }  // namespace vantoro
