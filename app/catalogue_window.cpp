@@ -60,7 +60,7 @@ void Form1CatalogueWindow::clearBox(ListSide side) {
     box(side)->clearEntries();
 }
 
-void Form1CatalogueWindow::fillBox(ListSide side, const std::vector<std::string>& entries) {
+void Form1CatalogueWindow::fillBox(ListSide side, const PackedEntries& entries) {
     box(side)->fillFrom(entries);
 }
 

@@ -23,7 +23,7 @@ class Form1CatalogueWindow : public CatalogueWindow {
     bool isDeleteKeyReported() override;
 
     void clearBox(ListSide side) override;
-    void fillBox(ListSide side, const std::vector<std::string>& entries) override;
+    void fillBox(ListSide side, const PackedEntries& entries) override;
     void appendToBox(ListSide side, std::string entry) override;
     int boxCount(ListSide side) const override;
     std::string boxItemText(ListSide side, int index) const override;

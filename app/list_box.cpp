@@ -94,10 +94,14 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListBoxModel(t
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ListBox::fillFrom(const std::vector<std::string>& entries) {
+void ListBox::fillFrom(const PackedEntries& entries) {
     programSelects_ = true;
     model_->fill(entries);
     programSelects_ = false;
+}
+
+void ListBox::fillFrom(const std::vector<std::string>& entries) {
+    fillFrom(PackedEntries(entries));
 }
 
 void ListBox::clearEntries() {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-namespace vantoro {
+#include "state/list_side.h"
+#include "state/packed_entries.h"
 
-// The two sides of the window: each has its list, list file, list box, check box and counter.
-enum class ListSide { Unviewed, Viewed };
+namespace vantoro {
 
 class CatalogueWindow {
   public:
@@ -30,7 +30,7 @@ class CatalogueWindow {
     // The list boxes. A box holds its own copy of the entries: filling copies them, appending adds
     // one entry at the end without a relayout of the whole box.
     virtual void clearBox(ListSide side) = 0;
-    virtual void fillBox(ListSide side, const std::vector<std::string>& entries) = 0;
+    virtual void fillBox(ListSide side, const PackedEntries& entries) = 0;
     virtual void appendToBox(ListSide side, std::string entry) = 0;
     virtual int boxCount(ListSide side) const = 0;
     virtual std::string boxItemText(ListSide side, int index) const = 0;

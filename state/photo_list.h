@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "state/packed_entries.h"
+
 namespace vantoro {
 
 inline constexpr char kUnviewedListFile[] = "Not_Viewed_Photos.txt";
@@ -17,6 +19,7 @@ inline constexpr char kViewedListFile[] = "Viewed_Photos.txt";
 
 // The list-file text of some entries, and the entries of a list-file text.
 std::string formatListText(const std::vector<std::string>& entries);
+std::string formatListText(const PackedEntries& entries);
 std::vector<std::string> parseListText(std::string_view text);
 
 class PhotoList {
@@ -29,24 +32,19 @@ class PhotoList {
     void saveToFile(const std::string& fileName) const;
 
     void clear() { entries_.clear(); }
-    void add(std::string path) { entries_.push_back(std::move(path)); }
+    void add(std::string_view path) { entries_.add(path); }
     // Throws EStringListError for an index outside 0..count-1.
     void remove(int index);
-    const std::string& get(int index) const;
+    std::string get(int index) const;
     int count() const { return static_cast<int>(entries_.size()); }
     // Index of the first entry equal to path with letter case ignored, or -1.
     int indexOf(std::string_view path) const;
 
     // The entries, for a list box to copy ("show in a list box").
-    const std::vector<std::string>& entries() const { return entries_; }
+    const PackedEntries& entries() const { return entries_; }
 
   private:
-    std::vector<std::string> entries_;
+    PackedEntries entries_;
 };
-
-// True when path is in the list file selected by which: 1 the unviewed file, any other value the
-// viewed file. Answers what was last saved to that file, never an unsaved change. Throws
-// EFOpenError when the file cannot be opened.
-bool IsListedInFile(int which, const std::string& path);
 
 }  // namespace vantoro

@@ -5,9 +5,8 @@
 // "reference_ms". "peak_MiB" and "reference_peak_MiB" are the processes' largest resident sizes.
 //
 // The process measured is this executable started again with "--start-up-once FOLDER FD": it brings
-// the program up the way its own entry does (restarting itself with huge heap pages first) and, at
-// the first paint of both list boxes, reports on the pipe FD and ends. The time runs from the start
-// of the process to that report.
+// the program up the way its own entry does and, at the first paint of both list boxes, reports on
+// the pipe FD and ends. The time runs from the start of the process to that report.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -30,7 +29,6 @@
 
 #include "app/about_box.h"
 #include "app/form1.h"
-#include "app/heap_pages.h"
 #include "app/list_box.h"
 #include "app/program_look.h"
 #include "state/photo_list.h"
@@ -203,8 +201,6 @@ BENCHMARK(BM_StartUpToFirstPaint)
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 4 && std::strcmp(argv[1], vantoro::kStartUpOnce) == 0) {
-        // As the program's own entry does first.
-        vantoro::restartWithHugeHeapPages(argv);
         vantoro::startUpOnce(argv[0], argv[2], std::atoi(argv[3]));
     }
     // The working folders are written with Qt's JPEG writer.

@@ -73,8 +73,8 @@ class FakeCatalogueWindow : public CatalogueWindow {
         side(s).box.clear();
         side(s).selected = -1;
     }
-    void fillBox(ListSide s, const std::vector<std::string>& entries) override {
-        side(s).box = entries;
+    void fillBox(ListSide s, const PackedEntries& entries) override {
+        side(s).box = entries.toStrings();
         side(s).selected = -1;
     }
     void appendToBox(ListSide s, std::string entry) override {

@@ -104,7 +104,7 @@ void FakeShowWindow::setUpResampler() {
 
 void FakeShowWindow::fillListBox(ShowListBox box, const PhotoList& list) {
     log.push_back(std::string("fill ") + sideName(box));
-    items[side(box)] = list.entries();
+    items[side(box)] = list.entries().toStrings();
     selected[side(box)] = -1;
 }
 
