@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app/list_box_model.h"
 
@@ -218,9 +219,16 @@ int ListBox::widestEntryWidth() const {
     // characters are met. The rest are shaped in full.
     constexpr int32_t kUnknown = -1;
     constexpr int32_t kShaped = -2;
-    std::vector<int32_t> advance(0x10000, kUnknown);
+    // The table in blocks of 256 characters, made as a block is first met: a list is mostly a
+    // few scripts, and a whole table for every character would be touched for nothing.
+    std::vector<std::unique_ptr<int32_t[]>> advance(0x100);
     const auto advanceOf = [&](int32_t code) {
-        int32_t& width = advance[static_cast<size_t>(code)];
+        std::unique_ptr<int32_t[]>& block = advance[static_cast<size_t>(code >> 8)];
+        if (!block) {
+            block = std::make_unique<int32_t[]>(0x100);
+            std::fill_n(block.get(), 0x100, kUnknown);
+        }
+        int32_t& width = block[static_cast<size_t>(code & 0xFF)];
         if (width == kUnknown) {
             const QChar character(static_cast<char16_t>(code));
             width = character.isMark() || needsShaping(code)
@@ -264,7 +272,16 @@ int ListBox::widestEntryWidth() const {
 
     // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
     // are shaped in full from the widest down, until no sum left beats the widest width known:
-    // with a font that forms none, the first one settles it.
+    // with a font that forms none, the first one settles it. That one is shaped before the others
+    // are gathered, so that only the few sums that could still beat it are kept.
+    const auto widestSum = std::max_element(sums.begin(), sums.end());
+    if (*widestSum > best) {
+        const std::string_view text = model_->entry(static_cast<int>(widestSum - sums.begin()));
+        best = std::max(
+            best,
+            units(exactWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+        *widestSum = kShaped;
+    }
     std::vector<int> beating;
     for (int n = 0; n < entries; ++n) {
         if (sums[static_cast<size_t>(n)] > best) beating.push_back(n);

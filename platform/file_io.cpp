@@ -1,13 +1,11 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -16,18 +14,6 @@
 namespace vantoro {
 
 namespace {
-
-// A buffer is filled page by page, and every first touch of a page is a fault. For a large buffer
-// (a list file of 100,000 photos is several megabytes) we ask the system to back the buffer with
-// huge pages where it offers them to memory that asks, which makes its faults a few instead of
-// thousands. Only whole huge pages inside the buffer are asked for; the system may say no.
-void askForHugePages(char* data, size_t size) {
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (start + size) & ~(kHugePage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // Closes a descriptor on every way out, keeping errno as the failing call left it.
 class FileDescriptor {
@@ -175,9 +161,6 @@ std::string readWholeFile(const std::string& path) {
     std::string content;
     // The size is only a hint: the file may grow or shrink while we read, and pipes have none.
     size_t capacity = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 65536;
-    // Reserved first, so the advice comes before any page of the buffer is touched.
-    content.reserve(capacity);
-    askForHugePages(content.data(), content.capacity());
     content.resize(capacity);
     size_t filled = 0;
     for (;;) {
