@@ -131,7 +131,7 @@ bool listFileHolds(const std::string& fileName, const std::string& path) {
     auto it = lists.find(fileName);
     if (it == lists.end() || !identity || !(it->second.identity == *identity)) {
         if (it != lists.end()) lists.erase(it);
-        std::string text = readWholeFile(fileName);
+        const LargeText text = readWholeFileAs<LargeText>(fileName);
         FoldedEntries folded = foldedEntriesOf(text);
         if (!identity) return folded.contains(foldPathCase(path));
         it = lists.emplace(fileName, CachedList{*identity, std::move(folded), {}, false}).first;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_blocks.h"
+
 namespace vantoro {
 
 class PackedEntries {
@@ -58,7 +60,7 @@ class PackedEntries {
     // with each entry, a view into text, in order of position. No second buffer is made, so a
     // list file read whole becomes its list without a copy of its bytes.
     template <typename Cut>
-    static PackedEntries inPlace(std::string text, Cut&& cut);
+    static PackedEntries inPlace(LargeText text, Cut&& cut);
 
     size_t size() const { return storage_ ? storage_->starts.size() : 0; }
     bool empty() const { return size() == 0; }
@@ -66,7 +68,7 @@ class PackedEntries {
     size_t textSize() const { return storage_ ? storage_->text.size() : 0; }
     // The entry at index, which must be below size().
     std::string_view operator[](size_t index) const {
-        const std::vector<uint32_t>& starts = storage_->starts;
+        const auto& starts = storage_->starts;
         const size_t end = index + 1 < starts.size() ? starts[index + 1] : storage_->text.size();
         return std::string_view(storage_->text).substr(starts[index], end - starts[index]);
     }
@@ -90,10 +92,10 @@ class PackedEntries {
 
   private:
     struct Storage {
-        std::string text;  // every entry's bytes, one after another
+        LargeText text;  // every entry's bytes, one after another
         // Where each entry begins in text: 32 bits, as a list of more than 4 GiB of paths is
         // out of reach anyway, and half the memory of a list's starts is half their page faults.
-        std::vector<uint32_t> starts;
+        std::vector<uint32_t, LargeBlockAllocator<uint32_t>> starts;
     };
     // The storage, made this object's alone first if it is shared.
     Storage& own();
@@ -102,7 +104,7 @@ class PackedEntries {
 };
 
 template <typename Cut>
-PackedEntries PackedEntries::inPlace(std::string text, Cut&& cut) {
+PackedEntries PackedEntries::inPlace(LargeText text, Cut&& cut) {
     auto storage = std::make_shared<Storage>();
     // An entry per line feed is near enough to make the starts in one allocation.
     storage->starts.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);

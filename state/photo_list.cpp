@@ -42,7 +42,7 @@ std::vector<std::string> parseListText(std::string_view text) {
 void PhotoList::loadFromFile(const std::string& fileName) {
     // Read first: a file that cannot be read must leave the entries as they were.
     entries_ = PackedEntries::inPlace(
-        readWholeFile(fileName),
+        readWholeFileAs<LargeText>(fileName),
         [](std::string_view text, auto&& take) { forEachListLine(text, take); });
 }
 
