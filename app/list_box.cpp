@@ -238,6 +238,9 @@ int ListBox::widestEntryWidth() const {
         return width;
     };
 
+    int32_t ascii[0x80];
+    std::fill_n(ascii, 0x80, kUnknown);
+
     std::vector<int64_t> sums(static_cast<size_t>(entries), kShaped);
     int64_t best = 0;  // the widest width known exactly
     for (int n = 0; n < entries; ++n) {
@@ -246,16 +249,20 @@ int ListBox::widestEntryWidth() const {
         bool plain = true;
         for (size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
-            int32_t code = byte;
-            if (byte < 0x80)
+            int32_t width;
+            if (byte < 0x80) {
+                // Most of a path is ASCII: its advances are looked up without a detour.
                 ++i;
-            else
-                code = nextCodePoint(text, i);
-            if (code == '\t') {
-                x = nextStop(x);
-                continue;
+                if (byte == '\t') {
+                    x = nextStop(x);
+                    continue;
+                }
+                width = ascii[byte];
+                if (width == kUnknown) width = ascii[byte] = advanceOf(byte);
+            } else {
+                const int32_t code = nextCodePoint(text, i);
+                width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
             }
-            const int32_t width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
             if (width < 0) {
                 plain = false;
                 break;
