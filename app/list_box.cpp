@@ -238,8 +238,9 @@ int ListBox::widestEntryWidth() const {
         return width;
     };
 
-    int32_t ascii[0x80];
-    std::fill_n(ascii, 0x80, kUnknown);
+    constexpr int32_t kNarrow = 0x800;
+    int32_t narrow[kNarrow];
+    std::fill_n(narrow, kNarrow, kUnknown);
 
     std::vector<int64_t> sums(static_cast<size_t>(entries), kShaped);
     int64_t best = 0;  // the widest width known exactly
@@ -249,18 +250,22 @@ int ListBox::widestEntryWidth() const {
         bool plain = true;
         for (size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
-            int32_t width;
-            if (byte < 0x80) {
-                // Most of a path is ASCII: its advances are looked up without a detour.
+            int32_t code = byte;
+            if (byte < 0x80)
                 ++i;
-                if (byte == '\t') {
-                    x = nextStop(x);
-                    continue;
-                }
-                width = ascii[byte];
-                if (width == kUnknown) width = ascii[byte] = advanceOf(byte);
+            else
+                code = nextCodePoint(text, i);
+            if (code == '\t') {
+                x = nextStop(x);
+                continue;
+            }
+            int32_t width;
+            if (code >= 0 && code < kNarrow) {
+                // Latin, Greek, Cyrillic and the rest below U+0800, most of what paths are written
+                // in: looked up without a detour.
+                width = narrow[code];
+                if (width == kUnknown) width = narrow[code] = advanceOf(code);
             } else {
-                const int32_t code = nextCodePoint(text, i);
                 width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
             }
             if (width < 0) {
