@@ -59,11 +59,10 @@ QPushButton* makeButton(QWidget* parent, const char* text, QRect geometry) {
     return button;
 }
 
-QLineEdit* makeEdit(QWidget* parent, QRect geometry, bool enabled) {
+QLineEdit* makeEdit(QWidget* parent, QRect geometry) {
     auto* edit = new QLineEdit(QStringLiteral("0"), parent);
     edit->setGeometry(geometry);
     edit->setFont(programFont(kWindowFontPixels, true));
-    edit->setEnabled(enabled);
     // A disabled counter still has to be read: grey as the system's grey text, not faded out.
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
@@ -130,7 +129,7 @@ void TForm1::buildControls() {
     MyStart = makeButton(s, "СТАРТ", {350, 8, 104, 25});
     MyStart->setFont(programFont(kStartButtonFontPixels, true));
     setTextColour(MyStart, QPalette::ButtonText, pureRed());
-    Zaderjka = makeEdit(s, {523, 10, 25, 21}, true);
+    Zaderjka = makeEdit(s, {523, 10, 25, 21});
     DelStatistik = makeButton(s, "Удалить статистику просмотров", {600, 8, 177, 25});
     List_Unviewed_Photos = new ListBox(s);
     List_Unviewed_Photos->setGeometry(5, 40, 230, 330);
@@ -143,12 +142,12 @@ void TForm1::buildControls() {
     List_Viewed_Photos = new ListBox(s);
     List_Viewed_Photos->setGeometry(573, 40, 230, 330);
     CheckBox1 = makeCheckBox(s, {8, 376, 33, 17});
-    Edit1 = makeEdit(s, {186, 376, 49, 21}, false);
-    Edit3 = makeEdit(s, {380, 376, 49, 21}, false);
+    Edit1 = makeEdit(s, {186, 376, 49, 21});
+    Edit3 = makeEdit(s, {380, 376, 49, 21});
     Knopka_About = makeButton(s, "О программе", {459, 375, 80, 21});
     setTextColour(Knopka_About, QPalette::ButtonText, pureBlue());
     CheckBox2 = makeCheckBox(s, {576, 376, 33, 17});
-    Edit2 = makeEdit(s, {753, 376, 49, 21}, false);
+    Edit2 = makeEdit(s, {753, 376, 49, 21});
     placePanelAsDesigned();
 
     for (QLabel* carrier : {Label1_1, Label2_2, Label3_3}) carrier->lower();
@@ -158,24 +157,53 @@ void TForm1::buildControls() {
     }
 
     // Disabled counters are skipped by the focus chain.
-    const auto order = tabOrder();
-    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    const auto roles = controlRoles();
+    for (size_t i = 1; i < roles.size(); ++i) setTabOrder(roles[i - 1].control, roles[i].control);
+    updateControls();
 }
 
-std::array<QWidget*, 13> TForm1::tabOrder() const {
-    return {AddPhotos,
-            MyStart,
-            Zaderjka,
-            DelStatistik,
-            Edit1,
-            Edit2,
-            List_Unviewed_Photos,
-            Panel1,
-            List_Viewed_Photos,
-            CheckBox1,
-            Knopka_About,
-            CheckBox2,
-            Edit3};
+std::array<TForm1::ControlRole, 13> TForm1::controlRoles() const {
+    using enum FullViewHide;
+    return {{
+        // control, full screen, locked during a scan, counter
+        {AddPhotos, Last, true, false},
+        {MyStart, Last, true, false},
+        {Zaderjka, Last, false, false},
+        {DelStatistik, Last, true, false},
+        {Edit1, Last, false, true},
+        {Edit2, Last, false, true},
+        {List_Unviewed_Photos, First, false, false},
+        {Panel1, Never, false, false},
+        {List_Viewed_Photos, First, false, false},
+        {CheckBox1, First, true, false},
+        {Knopka_About, First, false, false},
+        {CheckBox2, First, false, false},
+        {Edit3, Last, false, true},
+    }};
+}
+
+void TForm1::updateControls() {
+    // Previews, scrolling and the viewed option stay available during a scan.
+    for (const ControlRole& role : controlRoles()) {
+        role.control->setEnabled(!role.counter && !(role.lockedDuringScan && scanRunning_));
+    }
+}
+
+void TForm1::setScanRunning(bool running) {
+    scanRunning_ = running;
+    updateControls();
+}
+
+ListBox* TForm1::listBox(ListSide side) const {
+    return side == ListSide::Unviewed ? List_Unviewed_Photos : List_Viewed_Photos;
+}
+
+QCheckBox* TForm1::listOption(ListSide side) const {
+    return side == ListSide::Unviewed ? CheckBox1 : CheckBox2;
+}
+
+QLineEdit* TForm1::counter(ListSide side) const {
+    return side == ListSide::Unviewed ? Edit1 : Edit2;
 }
 
 void TForm1::wireHandlers() {
@@ -294,23 +322,25 @@ void TForm1::Knopka_AboutClick() {
 }
 
 void TForm1::CheckBox1Click() {
-    checkBoxClick(CheckBox1, kUnviewedEnabledKey, state.UnviewedList, List_Unviewed_Photos);
+    checkBoxClick(ListSide::Unviewed);
 }
 
 void TForm1::CheckBox2Click() {
-    checkBoxClick(CheckBox2, kViewedEnabledKey, state.ViewedList, List_Viewed_Photos);
+    checkBoxClick(ListSide::Viewed);
 }
 
-void TForm1::checkBoxClick(QCheckBox* box, const char* key, const PhotoList& list,
-                           ListBox* listBox) {
-    const bool ticked = box->isChecked();
+void TForm1::checkBoxClick(ListSide side) {
+    const bool ticked = listOption(side)->isChecked();
     IniFile settings(settingsFile_);
-    settings.writeBool(kSettingsSection, key, ticked);
+    settings.writeBool(kSettingsSection,
+                       side == ListSide::Unviewed ? kUnviewedEnabledKey : kViewedEnabledKey,
+                       ticked);
+    ListBox* box = listBox(side);
     if (ticked) {
-        listBox->fillFrom(list.entries());
-        FitListExtent(listBox);
+        box->fillFrom(listOf(state, side).entries());
+        FitListExtent(box);
     } else {
-        listBox->clearEntries();
+        box->clearEntries();
     }
 }
 

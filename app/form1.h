@@ -16,6 +16,7 @@
 #include <string>
 
 #include "state/form_state.h"
+#include "state/list_side.h"
 
 class QCheckBox;
 class QFrame;
@@ -50,29 +51,35 @@ class TForm1 : public QWidget {
 
     const std::string& settingsFile() const { return settingsFile_; }
 
-    // --- Controls, named as designed. Positions are client pixels of the form surface.
-    QPushButton* AddPhotos = nullptr;
-    QPushButton* MyStart = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Zaderjka = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* DelStatistik = nullptr;
-    ListBox* List_Unviewed_Photos = nullptr;
-    QFrame* Panel1 = nullptr;
-    PhotoView* My_Fotka = nullptr;
-    ListBox* List_Viewed_Photos = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label1_1 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label3_3 = nullptr;
-    QPushButton* Knopka_About = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLabel* Label2_2 = nullptr;
+    // --- Controls, named as designed. Positions are client pixels of the form surface. What each
+    // does in the arrangements, during a scan and in the tab order is in controlRoles().
+    QPushButton* AddPhotos = nullptr;         // "add photos": asks for a folder and scans it
+    QPushButton* MyStart = nullptr;           // "start": runs the show
+    QLabel* Label1 = nullptr;                 // caption of the delay box
+    QLineEdit* Zaderjka = nullptr;            // the delay box: seconds each photo stays on screen
+    QLabel* Label4 = nullptr;                 // unit after the delay box ("sec.")
+    QPushButton* DelStatistik = nullptr;      // "clear statistics": empties both lists
+    ListBox* List_Unviewed_Photos = nullptr;  // the unviewed side's list box
+    QFrame* Panel1 = nullptr;                 // the frame around the photo; fills the full screen
+    PhotoView* My_Fotka = nullptr;            // the photo view inside Panel1
+    ListBox* List_Viewed_Photos = nullptr;    // the viewed side's list box
+    QCheckBox* CheckBox1 = nullptr;  // the unviewed side's option: show its list in its box
+    QLabel* Label2 = nullptr;        // caption of the unviewed counter
+    QLineEdit* Edit1 = nullptr;      // the unviewed counter: photos not seen yet
+    QLabel* Label1_1 = nullptr;      // hint carrier beneath Edit1 (a disabled box shows no hint)
+    QLabel* Label5 = nullptr;        // caption of the shown-this-run counter
+    QLineEdit* Edit3 = nullptr;      // the shown-this-run counter: photos shown since start-up
+    QLabel* Label3_3 = nullptr;      // hint carrier beneath Edit3
+    QPushButton* Knopka_About = nullptr;  // "about": opens the about box
+    QCheckBox* CheckBox2 = nullptr;       // the viewed side's option: show its list in its box
+    QLabel* Label3 = nullptr;             // caption of the viewed counter
+    QLineEdit* Edit2 = nullptr;           // the viewed counter: photos seen over all shows
+    QLabel* Label2_2 = nullptr;           // hint carrier beneath Edit2
+
+    // The controls of a side: its list box, its option and its counter.
+    ListBox* listBox(ListSide side) const;
+    QCheckBox* listOption(ListSide side) const;
+    QLineEdit* counter(ListSide side) const;
 
     // The state the handlers of every subsystem share.
     FormState state;
@@ -135,6 +142,10 @@ class TForm1 : public QWidget {
     // True while the full-screen arrangement stands (a show or the full view).
     bool fullScreenArranged() const { return fullScreen_; }
 
+    // While a scan runs, the commands that change or replace the lists are disabled.
+    bool scanRunning() const { return scanRunning_; }
+    void setScanRunning(bool running);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -147,7 +158,7 @@ class TForm1 : public QWidget {
     // Runs a handler from a signal: its error is shown, or kept for runProgramChange.
     void dispatch(void (TForm1::*handler)());
     void wireHandlers();
-    void checkBoxClick(QCheckBox* box, const char* key, const PhotoList& list, ListBox* listBox);
+    void checkBoxClick(ListSide side);
     // SavedTop and SavedLeft from the frame's place, and where the client lies inside the frame.
     void savePosition();
     // Steps shared by both ways into the full-screen arrangement: border, state, colours, fill.
@@ -155,8 +166,21 @@ class TForm1 : public QWidget {
     void placePanelAsDesigned();
     void fillWithPanel();
     void focusFirstTabStop();
-    // The designed tab order of the controls that can take the focus.
-    std::array<QWidget*, 13> tabOrder() const;
+
+    // When the full view hides a control: with the lists, before the window goes full screen, or
+    // with the commands, after it. A show hides every hidden control before.
+    enum class FullViewHide { Never, First, Last };
+    // What a control does beyond its own handler.
+    struct ControlRole {
+        QWidget* control;
+        FullViewHide fullScreen;  // hidden by both full-screen arrangements unless Never
+        bool lockedDuringScan;    // disabled while a scan runs
+        bool counter;             // shows a number and is never enabled
+    };
+    // The controls that can take the focus, with their roles, in the designed tab order.
+    std::array<ControlRole, 13> controlRoles() const;
+    // Sets every control's enabled state from the window's members; the one place it is set.
+    void updateControls();
     void hideControl(QWidget* control);
     void setWindowColor(bool black);
 
@@ -169,6 +193,7 @@ class TForm1 : public QWidget {
     bool sizeableFrame_ = false;
     bool closeRequested_ = false;
     bool closingAfterLoop_ = false;
+    bool scanRunning_ = false;
     int longLoops_ = 0;
     int hintHidePauseMs_ = 2500;
     int programChanges_ = 0;

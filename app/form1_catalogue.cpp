@@ -1,8 +1,8 @@
 // The main window's catalogue handlers: adding photos and the list maintenance of the list boxes.
 // The work is the catalogue's; these bind it to this window's controls and state.
 
-#include "app/catalogue_window.h"
 #include "app/form1.h"
+#include "app/form1_ports.h"
 #include "catalogue/add_photos.h"
 #include "catalogue/list_maintenance.h"
 

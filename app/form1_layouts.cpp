@@ -44,10 +44,8 @@ void TForm1::EnterFullScreenLayout() {
     MyStart->setFocus();
     hideControl(MyStart);
     savePosition();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About,
-             DelStatistik, AddPhotos, Edit1, Edit2, Edit3, Zaderjka}) {
-        hideControl(control);
+    for (const ControlRole& role : controlRoles()) {
+        if (role.fullScreen != FullViewHide::Never) hideControl(role.control);
     }
     applyFullScreenStyle();
 }
@@ -57,15 +55,14 @@ void TForm1::My_FotkaDblClick() {
     // the position saved for the way back must stay as it is.
     if (MyStart->isHidden()) return;
     MyStart->setFocus();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             List_Unviewed_Photos, List_Viewed_Photos, CheckBox1, CheckBox2, Knopka_About}) {
-        hideControl(control);
+    const auto roles = controlRoles();
+    for (const ControlRole& role : roles) {
+        if (role.fullScreen == FullViewHide::First) hideControl(role.control);
     }
     savePosition();
     applyFullScreenStyle();
-    for (QWidget* control : std::initializer_list<QWidget*>{MyStart, DelStatistik, AddPhotos, Edit1,
-                                                            Edit2, Edit3, Zaderjka}) {
-        hideControl(control);
+    for (const ControlRole& role : roles) {
+        if (role.fullScreen == FullViewHide::Last) hideControl(role.control);
     }
     state.FullViewMode = 1;
 }
@@ -132,10 +129,8 @@ void TForm1::RestoreNormalLayout() {
     scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     placePanelAsDesigned();
 
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             List_Unviewed_Photos, List_Viewed_Photos, MyStart, DelStatistik, AddPhotos, Edit1,
-             Edit2, Edit3, Zaderjka, CheckBox1, CheckBox2, Knopka_About}) {
-        control->show();
+    for (const ControlRole& role : controlRoles()) {
+        if (role.fullScreen != FullViewHide::Never) role.control->show();
     }
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
 }
@@ -185,7 +180,8 @@ void TForm1::hideControl(QWidget* control) {
 void TForm1::focusFirstTabStop() {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != this) return;
-    for (QWidget* control : tabOrder()) {
+    for (const ControlRole& role : controlRoles()) {
+        QWidget* control = role.control;
         if (control->isVisibleTo(this) && control->isEnabled() &&
             (control->focusPolicy() & Qt::TabFocus)) {
             control->setFocus(Qt::ActiveWindowFocusReason);

@@ -2,7 +2,7 @@
 // The work is the show's; these bind it to this window's controls and state.
 
 #include "app/form1.h"
-#include "app/show_window.h"
+#include "app/form1_ports.h"
 #include "platform/keyboard.h"
 #include "show/pause.h"
 #include "show/show_run.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app/list_box_model.h"
 
@@ -94,10 +95,14 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListBoxModel(t
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ListBox::fillFrom(const std::vector<std::string>& entries) {
+void ListBox::fillFrom(const PackedEntries& entries) {
     programSelects_ = true;
     model_->fill(entries);
     programSelects_ = false;
+}
+
+void ListBox::fillFrom(const std::vector<std::string>& entries) {
+    fillFrom(PackedEntries(entries));
 }
 
 void ListBox::clearEntries() {
@@ -214,9 +219,16 @@ int ListBox::widestEntryWidth() const {
     // characters are met. The rest are shaped in full.
     constexpr int32_t kUnknown = -1;
     constexpr int32_t kShaped = -2;
-    std::vector<int32_t> advance(0x10000, kUnknown);
+    // The table in blocks of 256 characters, made as a block is first met: a list is mostly a
+    // few scripts, and a whole table for every character would be touched for nothing.
+    std::vector<std::unique_ptr<int32_t[]>> advance(0x100);
     const auto advanceOf = [&](int32_t code) {
-        int32_t& width = advance[static_cast<size_t>(code)];
+        std::unique_ptr<int32_t[]>& block = advance[static_cast<size_t>(code >> 8)];
+        if (!block) {
+            block = std::make_unique<int32_t[]>(0x100);
+            std::fill_n(block.get(), 0x100, kUnknown);
+        }
+        int32_t& width = block[static_cast<size_t>(code & 0xFF)];
         if (width == kUnknown) {
             const QChar character(static_cast<char16_t>(code));
             width = character.isMark() || needsShaping(code)
@@ -225,6 +237,10 @@ int ListBox::widestEntryWidth() const {
         }
         return width;
     };
+
+    constexpr int32_t kNarrow = 0x800;
+    int32_t narrow[kNarrow];
+    std::fill_n(narrow, kNarrow, kUnknown);
 
     std::vector<int64_t> sums(static_cast<size_t>(entries), kShaped);
     int64_t best = 0;  // the widest width known exactly
@@ -243,7 +259,15 @@ int ListBox::widestEntryWidth() const {
                 x = nextStop(x);
                 continue;
             }
-            const int32_t width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
+            int32_t width;
+            if (code >= 0 && code < kNarrow) {
+                // Latin, Greek, Cyrillic and the rest below U+0800, most of what paths are written
+                // in: looked up without a detour.
+                width = narrow[code];
+                if (width == kUnknown) width = narrow[code] = advanceOf(code);
+            } else {
+                width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
+            }
             if (width < 0) {
                 plain = false;
                 break;
@@ -260,7 +284,16 @@ int ListBox::widestEntryWidth() const {
 
     // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
     // are shaped in full from the widest down, until no sum left beats the widest width known:
-    // with a font that forms none, the first one settles it.
+    // with a font that forms none, the first one settles it. That one is shaped before the others
+    // are gathered, so that only the few sums that could still beat it are kept.
+    const auto widestSum = std::max_element(sums.begin(), sums.end());
+    if (*widestSum > best) {
+        const std::string_view text = model_->entry(static_cast<int>(widestSum - sums.begin()));
+        best = std::max(
+            best,
+            units(exactWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+        *widestSum = kShaped;
+    }
     std::vector<int> beating;
     for (int n = 0; n < entries; ++n) {
         if (sums[static_cast<size_t>(n)] > best) beating.push_back(n);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "state/packed_entries.h"
+
 namespace vantoro {
 
 class ListBoxModel;
@@ -20,6 +22,7 @@ class ListBox : public QListView {
     explicit ListBox(QWidget* parent = nullptr);
 
     // Replaces the entries by a copy of entries; nothing is selected afterwards.
+    void fillFrom(const PackedEntries& entries);
     void fillFrom(const std::vector<std::string>& entries);
     void clearEntries();
     void appendEntry(std::string entry);

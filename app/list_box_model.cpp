@@ -6,33 +6,22 @@
 
 namespace vantoro {
 
-void ListBoxModel::fill(const std::vector<std::string>& entries) {
+void ListBoxModel::fill(const PackedEntries& entries) {
     beginResetModel();
-    size_t total = 0;
-    for (const std::string& entry : entries) total += entry.size();
-    text_.clear();
-    text_.reserve(total);
-    starts_.clear();
-    starts_.reserve(entries.size());
-    for (const std::string& entry : entries) {
-        starts_.push_back(text_.size());
-        text_ += entry;
-    }
+    entries_ = entries;
     announced_ = count();
     endResetModel();
 }
 
 void ListBoxModel::clear() {
     beginResetModel();
-    text_ = std::string();
-    starts_ = std::vector<size_t>();
+    entries_.clear();
     announced_ = 0;
     endResetModel();
 }
 
 void ListBoxModel::append(std::string_view entry) {
-    starts_.push_back(text_.size());
-    text_ += entry;
+    entries_.add(entry);
     if (!announcementDue_) {
         announcementDue_ = true;
         QTimer::singleShot(kAnnounceAfterMs, this, &ListBoxModel::announceAppended);
@@ -47,21 +36,13 @@ void ListBoxModel::announceAppended() {
     endInsertRows();
 }
 
-std::string_view ListBoxModel::at(size_t row) const {
-    const size_t end = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
-    return std::string_view(text_).substr(starts_[row], end - starts_[row]);
-}
-
 std::string_view ListBoxModel::entry(int index) const {
     if (index < 0 || index >= count()) throw EStringListError(index);
-    return at(static_cast<size_t>(index));
+    return entries_[static_cast<size_t>(index)];
 }
 
 std::vector<std::string> ListBoxModel::entries() const {
-    std::vector<std::string> all;
-    all.reserve(starts_.size());
-    for (size_t row = 0; row < starts_.size(); ++row) all.emplace_back(at(row));
-    return all;
+    return entries_.toStrings();
 }
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
@@ -71,7 +52,7 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= announced_) return {};
     // Paths are bytes as the file system gave them; they become text only here, for display.
-    const std::string_view bytes = at(static_cast<size_t>(index.row()));
+    const std::string_view bytes = entries_[static_cast<size_t>(index.row())];
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -4,15 +4,17 @@
 // after its list dropped it. The copy is kept as one block of text with the start of each entry, so
 // filling a box with 100,000 entries is one copy of their bytes rather than 100,000 allocations.
 //
-// Appended entries (a folder scan appends one per photo, pumping events in between) are announced to
-// the views in batches: every announcement makes a list view lay out all its rows again, which would
-// make a scan's cost grow with the square of the photos found. The box's own accessors see every
-// entry at once; the views see new rows at the next batch, a fraction of a second later.
+// Appended entries (a folder scan appends one per photo, pumping events in between) are announced
+// to the views in batches: every announcement makes a list view lay out all its rows again, which
+// would make a scan's cost grow with the square of the photos found. The box's own accessors see
+// every entry at once; the views see new rows at the next batch, a fraction of a second later.
 
 #include <QAbstractListModel>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "state/packed_entries.h"
 
 namespace vantoro {
 
@@ -21,11 +23,11 @@ class ListBoxModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    void fill(const std::vector<std::string>& entries);
+    void fill(const PackedEntries& entries);
     void clear();
     void append(std::string_view entry);
 
-    int count() const { return static_cast<int>(starts_.size()); }
+    int count() const { return static_cast<int>(entries_.size()); }
     // Announces the appended entries not yet announced to the views.
     void announceAppended();
     // Throws EStringListError for an index outside 0..count-1.
@@ -36,13 +38,10 @@ class ListBoxModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
-    std::string_view at(size_t row) const;
-
     static constexpr int kAnnounceAfterMs = 100;
 
-    std::string text_;            // every entry's bytes, one after another
-    std::vector<size_t> starts_;  // where each entry begins in text_
-    int announced_ = 0;           // the rows the views know of
+    PackedEntries entries_;
+    int announced_ = 0;  // the rows the views know of
     bool announcementDue_ = false;
 };
 

@@ -5,11 +5,9 @@
 
 #include "app/about_box.h"
 #include "app/form1.h"
-#include "app/heap_pages.h"
 #include "app/program_look.h"
 
 int main(int, char** argv) {
-    vantoro::restartWithHugeHeapPages(argv);
     // The program reads no command line: Qt sees only the program's own name.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -52,7 +52,7 @@ void addPhotos(CatalogueWindow& window, FormState& state) {
     ScanFolder(*folder, ListSide::Unviewed, window, state);
 
     state.UnviewedList.saveToFile(kUnviewedListFile);
-    if (window.isUnviewedOptionTicked()) {
+    if (window.isListShown(ListSide::Unviewed)) {
         window.fillBox(ListSide::Unviewed, state.UnviewedList.entries());
     }
     window.setCounterText(ListSide::Unviewed, std::to_string(window.boxCount(ListSide::Unviewed)));

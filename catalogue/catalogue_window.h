@@ -1,62 +1,44 @@
 #pragma once
-// What the catalogue needs from the main window. The window implements it with its controls; tests
-// implement it with a scripted fake.
+// What the catalogue needs from the main window besides what every port has
+// (state/window_port.h). The window implements it with its controls; tests implement it with a
+// scripted fake.
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "state/window_port.h"
 
 namespace vantoro {
 
-// The two sides of the window: each has its list, list file, list box, check box and counter.
-enum class ListSide { Unviewed, Viewed };
-
-class CatalogueWindow {
+class CatalogueWindow : public WindowPort {
   public:
-    virtual ~CatalogueWindow() = default;
-
-    // Dialogs and feedback.
+    // Dialogs.
     // The folder-browse dialog: the chosen folder, or nullopt when the user cancels.
     virtual std::optional<std::string> browseForFolder(std::string_view instruction) = 0;
-    virtual void showMessage(std::string_view text) = 0;
     // The confirmation dialog; true only on Yes.
     virtual bool confirm(std::string_view text) = 0;
-    virtual void beep() = 0;
-    virtual void pumpEvents() = 0;
     // The key-state query for the Delete key; it uses up the key's pressed-since mark.
     virtual bool isDeleteKeyReported() = 0;
 
-    // The list boxes. A box holds its own copy of the entries: filling copies them, appending adds
-    // one entry at the end without a relayout of the whole box.
+    // The list boxes beyond filling them: appending adds one entry at the end without a relayout
+    // of the whole box.
     virtual void clearBox(ListSide side) = 0;
-    virtual void fillBox(ListSide side, const std::vector<std::string>& entries) = 0;
     virtual void appendToBox(ListSide side, std::string entry) = 0;
-    virtual int boxCount(ListSide side) const = 0;
-    virtual std::string boxItemText(ListSide side, int index) const = 0;
     // The selected index, or -1 when nothing is selected.
     virtual int boxSelectedIndex(ListSide side) const = 0;
     virtual bool boxHasFocus(ListSide side) const = 0;
-    // Sizes the box's horizontal scrolling to its widest entry.
-    virtual void fitListExtent(ListSide side) = 0;
 
-    // CheckBox1: ticking it when it was not ticked runs its click handler, as a user click would.
-    virtual bool isUnviewedOptionTicked() const = 0;
+    // CheckBox1, the unviewed side's option: ticking it when it was not ticked runs its click
+    // handler, as a user click would.
     virtual void tickUnviewedOption() = 0;
 
     // The counters Edit1 (unviewed side) and Edit2 (viewed side).
     virtual std::string counterText(ListSide side) const = 0;
     virtual void setCounterText(ListSide side, std::string text) = 0;
 
-    // The photo view: load a photo by path (throws the load's errors), then the resampler set-up.
-    virtual void loadPhoto(const std::string& path) = 0;
-    virtual void setUpResampler() = 0;
-
     // Moves a file to the trash; false with the system's reason when it is refused.
     virtual bool moveToTrash(const std::string& path, std::string* reason) = 0;
-
-    // True once the user asked to close the window while a long loop runs.
-    virtual bool closeRequested() const = 0;
 
     // While a scan runs, the commands that change or replace the lists are unavailable.
     virtual bool isScanRunning() const = 0;

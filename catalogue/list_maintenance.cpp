@@ -1,20 +1,8 @@
 #include "catalogue/list_maintenance.h"
 
-#include "state/photo_list.h"
+#include "state/list_side.h"
 
 namespace vantoro {
-
-namespace {
-
-PhotoList& listOf(FormState& state, ListSide side) {
-    return side == ListSide::Unviewed ? state.UnviewedList : state.ViewedList;
-}
-
-const char* listFileOf(ListSide side) {
-    return side == ListSide::Unviewed ? kUnviewedListFile : kViewedListFile;
-}
-
-}  // namespace
 
 void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide side) {
     const int index = window.boxSelectedIndex(side);

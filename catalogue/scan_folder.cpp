@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/photo_file.h"
+#include "state/listed_in_file.h"
 #include "state/photo_list.h"
 
 namespace vantoro {
@@ -107,7 +108,8 @@ class Walk {
     }
 
     void takePhotoFile(std::string path) {
-        const bool listed = IsListedInFile(1, path) || IsListedInFile(2, path);
+        const bool listed =
+            IsListedInFile(ListSide::Unviewed, path) || IsListedInFile(ListSide::Viewed, path);
         if (!listed) {
             std::string entry = std::to_string(state_.PhotoCounter + 1);
             entry += '\t';

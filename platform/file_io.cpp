@@ -152,20 +152,26 @@ class TemporaryFile {
 }  // namespace
 
 std::string readWholeFile(const std::string& path) {
+    return readWholeFileAs<std::string>(path);
+}
+
+size_t readWholeFileInto(const std::string& path, const std::function<char*(size_t)>& room) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw EFOpenError(fullPathOf(path), errno);
     struct stat info;
     if (::fstat(file.get(), &info) != 0) throw EFOpenError(fullPathOf(path), errno);
     if (S_ISDIR(info.st_mode)) throw EFOpenError(fullPathOf(path), EISDIR);
 
-    std::string content;
     // The size is only a hint: the file may grow or shrink while we read, and pipes have none.
-    size_t capacity = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 65536;
-    content.resize(capacity);
+    size_t size = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    char* content = room(size);
     size_t filled = 0;
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() * 2);
-        ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
+        if (filled == size) {
+            size *= 2;
+            content = room(size);
+        }
+        ssize_t got = ::read(file.get(), content + filled, size - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw EFOpenError(fullPathOf(path), errno);
@@ -173,8 +179,7 @@ std::string readWholeFile(const std::string& path) {
         if (got == 0) break;
         filled += static_cast<size_t>(got);
     }
-    content.resize(filled);
-    return content;
+    return filled;
 }
 
 void saveFileSafely(const std::string& path, std::string_view bytes) {

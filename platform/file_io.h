@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and safe replacement of a file's content.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,29 @@ namespace vantoro {
 // be opened or read, a folder included.
 std::string readWholeFile(const std::string& path);
 
-// Replaces the file's content with bytes, never losing the old file: the new text goes to a temporary
-// file in the same folder, is flushed to disk and renamed over the old file, which keeps its
-// permissions. A target that exists and may not be written is refused before anything happens; a
-// symbolic link is saved through to the file it points to; where the folder forbids the temporary file
-// but the file itself is writable, the file is written in place.
-// Throws EFCreateError (full path, reason) when the file cannot be created or opened for writing, and
-// EWriteError when fewer bytes could be written (disk full); the old file is then left whole.
+// What readWholeFileAs does with any text: room(n) makes the text n bytes long, keeping the bytes
+// already read, and gives its start. Returns the bytes read; the text is then cut to them.
+size_t readWholeFileInto(const std::string& path, const std::function<char*(size_t)>& room);
+
+// The same as readWholeFile into a text of the caller's kind (a LargeText for a list file).
+template <typename Text>
+Text readWholeFileAs(const std::string& path) {
+    Text text;
+    const size_t bytes = readWholeFileInto(path, [&text](size_t size) {
+        text.resize(size);
+        return text.data();
+    });
+    text.resize(bytes);
+    return text;
+}
+
+// Replaces the file's content with bytes, never losing the old file: the new text goes to a
+// temporary file in the same folder, is flushed to disk and renamed over the old file, which keeps
+// its permissions. A target that exists and may not be written is refused before anything happens;
+// a symbolic link is saved through to the file it points to; where the folder forbids the temporary
+// file but the file itself is writable, the file is written in place. Throws EFCreateError (full
+// path, reason) when the file cannot be created or opened for writing, and EWriteError when fewer
+// bytes could be written (disk full); the old file is then left whole.
 void saveFileSafely(const std::string& path, std::string_view bytes);
 
 }  // namespace vantoro

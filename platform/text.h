@@ -16,8 +16,8 @@ namespace vantoro {
 int32_t StrToInt(std::string_view text);
 
 // Lenient conversion used when reading a setting: the same grammar (a leading "0x"/"0X" of a text
-// longer than two characters is read as "$"), but a text that does not convert gives nullopt and the
-// caller falls back to its default. Never throws.
+// longer than two characters is read as "$"), but a text that does not convert gives nullopt and
+// the caller falls back to its default. Never throws.
 std::optional<int32_t> readIntegerValue(std::string_view text);
 
 // Case folding of a photo path for comparisons: Unicode default case folding of UTF-8 text (ICU).

@@ -17,6 +17,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine netpbm)
+    # the layout check the test command starts with
+    packages+=(clang-format git)
     # the desktop suite: a private X server, a window manager, input through XTest, monitors
     # through RandR, a private session bus
     packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon)

@@ -2,7 +2,7 @@
 
 namespace vantoro {
 
-void _Infinity_Pause_(ShowWindow& window, FormState& state) {
+void Infinity_Pause(ShowWindow& window, FormState& state) {
     state.PauseActive = 1;
     while (state.PauseActive != 0 && !window.closeRequested()) window.waitForEvents();
 }

@@ -3,16 +3,16 @@
 // handler runs the release rule as its first step, and the flag PauseActive is the only link
 // between them.
 
-#include "platform/keyboard.h"
+#include "platform/key_state.h"
 #include "show/show_window.h"
 #include "state/form_state.h"
 
 namespace vantoro {
 
-// Waits, handling events, until the release rule clears PauseActive or the window is closing. The
-// photo on screen stays as it is. It waits for events instead of pumping in a loop, so a long pause
-// costs no processor time.
-void _Infinity_Pause_(ShowWindow& window, FormState& state);
+// The documented pause of the show and the review. Waits, handling events, until the release rule
+// clears PauseActive or the window is closing. The photo on screen stays as it is. It waits for
+// events instead of pumping in a loop, so a long pause costs no processor time.
+void Infinity_Pause(ShowWindow& window, FormState& state);
 
 // Runs on every key-down the window receives, whatever the key. In PauseKeyMode 1 (a pause for the
 // Pause key) a key-down for which Escape or Left arrow is reported does not release the pause;

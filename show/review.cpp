@@ -17,7 +17,7 @@ void ReviewHistory(ShowWindow& window, FormState& state) {
     for (;;) {
         // Loaded afresh at every step, also when the step did not move.
         window.loadPhoto(state.ShowHistory[entries - back]);
-        _Infinity_Pause_(window, state);
+        Infinity_Pause(window, state);
         if (window.closeRequested()) return;
         if (keys.isKeyReported(VirtualKey::Left)) {
             if (back + 1 <= entries) {

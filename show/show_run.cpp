@@ -9,6 +9,7 @@
 #include "show/pause.h"
 #include "show/random_pick.h"
 #include "show/review.h"
+#include "state/list_side.h"
 
 namespace vantoro {
 
@@ -35,18 +36,15 @@ std::string decimal(int32_t value) {
 
 // Whatever ended the show, the window comes back to where the user can go on.
 void returnToNormalWindow(ShowWindow& window, FormState& state) {
-    if (window.isListShown(ShowListBox::Unviewed)) {
-        window.fillListBox(ShowListBox::Unviewed, state.UnviewedList);
-    }
-    if (window.isListShown(ShowListBox::Viewed)) {
-        window.fillListBox(ShowListBox::Viewed, state.ViewedList);
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        if (window.isListShown(side)) window.fillBox(side, listOf(state, side).entries());
     }
     state.ShowHistory.clear();
     window.RestoreNormalLayout();
-    window.FitListExtent(ShowListBox::Unviewed);
-    window.FitListExtent(ShowListBox::Viewed);
+    window.fitListExtent(ListSide::Unviewed);
+    window.fitListExtent(ListSide::Viewed);
     SelectLastShownPhoto(window, state.LastShownPath);
-    window.focusListBox(ShowListBox::Viewed);
+    window.focusBox(ListSide::Viewed);
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ void RunShow(ShowWindow& window, FormState& state) {
         }
         if (keys.isKeyReported(VirtualKey::Pause)) {
             state.PauseKeyMode = 1;
-            _Infinity_Pause_(window, state);
+            Infinity_Pause(window, state);
             if (window.closeRequested()) return;
         }
 
@@ -131,13 +129,13 @@ void RunShow(ShowWindow& window, FormState& state) {
 void SelectLastShownPhoto(ShowWindow& window, const std::string& path) {
     if (path.empty()) return;
     int selected = -1;
-    const int count = window.itemCount(ShowListBox::Viewed);
+    const int count = window.boxCount(ListSide::Viewed);
     for (int index = 0; index < count; ++index) {
-        if (window.itemText(ShowListBox::Viewed, index).find(path) != std::string::npos) {
+        if (window.boxItemText(ListSide::Viewed, index).find(path) != std::string::npos) {
             selected = index;
         }
     }
-    if (selected >= 0) window.selectItem(ShowListBox::Viewed, selected);
+    if (selected >= 0) window.selectBoxItem(ListSide::Viewed, selected);
 }
 
 }  // namespace vantoro

@@ -11,10 +11,10 @@
 namespace vantoro {
 
 struct FormState {
-    PhotoList UnviewedList;  // photos not yet shown
-    PhotoList ViewedList;    // photos shown, in the order shows displayed them
+    PhotoList UnviewedList;                // photos not yet shown
+    PhotoList ViewedList;                  // photos shown, in the order shows displayed them
     std::vector<std::string> ShowHistory;  // the photos of the current show, in order shown
-    int32_t PhotoCounter = 0;  // photos of the current/last show, or files met by the last scan
+    int32_t PhotoCounter = 0;   // photos of the current/last show, or files met by the last scan
     std::string LastShownPath;  // the photo most recently displayed by any show
     uint8_t PauseKeyMode = 0;   // 1 while the current show cycle paused for the Pause key
     uint8_t PauseActive = 0;    // 1 while a pause waits

@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "state/list_lines.h"
-#include "state/photo_list.h"
 
 namespace vantoro {
 
@@ -34,20 +34,65 @@ std::optional<FileIdentity> identityOf(const std::string& fileName) {
                         info.st_mtim.tv_nsec};
 }
 
+// The case-folded entries of one list file: packed, with an open-addressing table of their
+// positions, so a 100,000-entry file is a handful of allocations rather than one per entry.
+class FoldedEntries {
+  public:
+    void add(std::string_view entry) { keys_.add(foldPathCase(entry)); }
+
+    // Makes the table once every entry is added.
+    void index() {
+        size_t slots = 16;
+        while (slots < 2 * keys_.size()) slots *= 2;
+        slots_.assign(slots, 0);
+        const size_t mask = slots - 1;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            size_t slot = std::hash<std::string_view>()(keys_[i]) & mask;
+            while (slots_[slot] != 0) slot = (slot + 1) & mask;
+            slots_[slot] = static_cast<uint32_t>(i + 1);
+        }
+    }
+
+    bool contains(std::string_view folded) const {
+        if (slots_.empty()) return false;
+        const size_t mask = slots_.size() - 1;
+        for (size_t slot = std::hash<std::string_view>()(folded) & mask; slots_[slot] != 0;
+             slot = (slot + 1) & mask) {
+            if (keys_[slots_[slot] - 1] == folded) return true;
+        }
+        return false;
+    }
+
+  private:
+    PackedEntries keys_;
+    std::vector<uint32_t> slots_;  // an entry's position + 1; 0 for an empty slot
+};
+
+FoldedEntries foldedEntriesOf(std::string_view text) {
+    FoldedEntries folded;
+    forEachListLine(text, [&folded](std::string_view line) { folded.add(line); });
+    folded.index();
+    return folded;
+}
+
+FoldedEntries foldedEntriesOf(const PackedEntries& entries) {
+    FoldedEntries folded;
+    for (std::string_view entry : entries) folded.add(entry);
+    folded.index();
+    return folded;
+}
+
 struct CachedList {
     FileIdentity identity;
-    std::unordered_set<std::string> folded;
+    FoldedEntries folded;
     // Entries of our own last save, folded at the next test only: the show saves both lists at
     // every photo and never tests membership, so folding there would be wasted.
-    std::vector<std::string> savedEntries;
+    PackedEntries savedEntries;
     bool foldPending = false;
 
     void foldSavedEntries() {
-        folded.clear();
-        folded.reserve(savedEntries.size());
-        for (const std::string& entry : savedEntries) folded.insert(foldPathCase(entry));
+        folded = foldedEntriesOf(savedEntries);
         savedEntries.clear();
-        savedEntries.shrink_to_fit();
         foldPending = false;
     }
 };
@@ -59,16 +104,9 @@ std::unordered_map<std::string, CachedList>& cachedLists() {
     return lists;
 }
 
-std::unordered_set<std::string> foldedEntriesOf(std::string_view text) {
-    std::unordered_set<std::string> folded;
-    folded.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    forEachListLine(text, [&folded](std::string_view line) { folded.insert(foldPathCase(line)); });
-    return folded;
-}
-
 }  // namespace
 
-void rememberSavedList(const std::string& fileName, const std::vector<std::string>& entries) {
+void rememberSavedList(const std::string& fileName, const PackedEntries& entries) {
     auto& lists = cachedLists();
     auto it = lists.find(fileName);
     // A file never tested needs nothing: its first test reads it.
@@ -80,15 +118,12 @@ void rememberSavedList(const std::string& fileName, const std::vector<std::strin
     }
     CachedList& cached = it->second;
     cached.identity = *identity;
-    cached.folded.clear();
+    cached.folded = FoldedEntries();
     cached.savedEntries = entries;
     cached.foldPending = true;
 }
 
-bool IsListedInFile(int which, const std::string& path) {
-    static const std::string unviewedFile = kUnviewedListFile;
-    static const std::string viewedFile = kViewedListFile;
-    const std::string& fileName = which == 1 ? unviewedFile : viewedFile;
+bool listFileHolds(const std::string& fileName, const std::string& path) {
     auto& lists = cachedLists();
     // Taken before reading: a change made while we read leaves an older identity behind, which
     // only costs one more read.
@@ -96,14 +131,14 @@ bool IsListedInFile(int which, const std::string& path) {
     auto it = lists.find(fileName);
     if (it == lists.end() || !identity || !(it->second.identity == *identity)) {
         if (it != lists.end()) lists.erase(it);
-        std::string text = readWholeFile(fileName);
-        std::unordered_set<std::string> folded = foldedEntriesOf(text);
-        if (!identity) return folded.count(foldPathCase(path)) != 0;
+        const LargeText text = readWholeFileAs<LargeText>(fileName);
+        FoldedEntries folded = foldedEntriesOf(text);
+        if (!identity) return folded.contains(foldPathCase(path));
         it = lists.emplace(fileName, CachedList{*identity, std::move(folded), {}, false}).first;
     }
     CachedList& cached = it->second;
     if (cached.foldPending) cached.foldSavedEntries();
-    return cached.folded.count(foldPathCase(path)) != 0;
+    return cached.folded.contains(foldPathCase(path));
 }
 
 }  // namespace vantoro

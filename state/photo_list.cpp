@@ -8,16 +8,29 @@
 
 namespace vantoro {
 
-std::string formatListText(const std::vector<std::string>& entries) {
-    size_t size = 0;
-    for (const std::string& entry : entries) size += entry.size() + 2;
+namespace {
+
+template <typename Entries>
+std::string listTextOf(const Entries& entries, size_t entryBytes) {
     std::string text;
-    text.reserve(size);
-    for (const std::string& entry : entries) {
+    text.reserve(entryBytes + 2 * entries.size());
+    for (std::string_view entry : entries) {
         text += entry;
         text += "\r\n";
     }
     return text;
+}
+
+}  // namespace
+
+std::string formatListText(const std::vector<std::string>& entries) {
+    size_t bytes = 0;
+    for (const std::string& entry : entries) bytes += entry.size();
+    return listTextOf(entries, bytes);
+}
+
+std::string formatListText(const PackedEntries& entries) {
+    return listTextOf(entries, entries.textSize());
 }
 
 std::vector<std::string> parseListText(std::string_view text) {
@@ -28,8 +41,9 @@ std::vector<std::string> parseListText(std::string_view text) {
 
 void PhotoList::loadFromFile(const std::string& fileName) {
     // Read first: a file that cannot be read must leave the entries as they were.
-    std::string text = readWholeFile(fileName);
-    entries_ = parseListText(text);
+    entries_ = PackedEntries::inPlace(
+        readWholeFileAs<LargeText>(fileName),
+        [](std::string_view text, auto&& take) { forEachListLine(text, take); });
 }
 
 void PhotoList::saveToFile(const std::string& fileName) const {
@@ -39,18 +53,18 @@ void PhotoList::saveToFile(const std::string& fileName) const {
 
 void PhotoList::remove(int index) {
     if (index < 0 || index >= count()) throw EStringListError(index);
-    entries_.erase(entries_.begin() + index);
+    entries_.remove(static_cast<size_t>(index));
 }
 
-const std::string& PhotoList::get(int index) const {
+std::string PhotoList::get(int index) const {
     if (index < 0 || index >= count()) throw EStringListError(index);
-    return entries_[static_cast<size_t>(index)];
+    return std::string(entries_[static_cast<size_t>(index)]);
 }
 
 int PhotoList::indexOf(std::string_view path) const {
     const std::string folded = foldPathCase(path);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const std::string& entry = entries_[i];
+        const std::string_view entry = entries_[i];
         if (entry == path || foldPathCase(entry) == folded) return static_cast<int>(i);
     }
     return -1;

@@ -19,7 +19,7 @@ std::string settingsPath();
 
 // One settings object over one INI file path.
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
@@ -34,7 +34,7 @@ public:
     bool readBool(const std::string& section, const std::string& key, bool defaultValue) const;
     void writeBool(const std::string& section, const std::string& key, bool value);
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,10 +1,11 @@
-// Program start to the first painted window, as the user meets it: a whole process, with two
-// 100,000-entry list files and both list options on, against the same start with empty list files,
-// in the same run and alternating. The "vs_reference" counter is the full start's time divided by
-// the empty one's; the empty start's own time is "reference_ms".
+// Program start to the first painted window, as the user meets it: a whole process, with two list
+// files of the benchmark's argument entries each (100,000 and 1,000,000) and both list options on,
+// against the same start with empty list files, in the same run and alternating. The "vs_reference"
+// counter is the full start's time divided by the empty one's; the empty start's own time is
+// "reference_ms". "peak_MiB" and "reference_peak_MiB" are the processes' largest resident sizes.
 //
 // The process measured is this executable started again with "--start-up-once FOLDER FD": it brings
-// the program up the way its own entry does (restarting itself with huge heap pages first) and, at the first paint of both list boxes, reports on
+// the program up the way its own entry does and, at the first paint of both list boxes, reports on
 // the pipe FD and ends. The time runs from the start of the process to that report.
 
 #include <benchmark/benchmark.h>
@@ -15,17 +16,19 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/about_box.h"
 #include "app/form1.h"
-#include "app/heap_pages.h"
 #include "app/list_box.h"
 #include "app/program_look.h"
 #include "state/photo_list.h"
@@ -33,7 +36,6 @@
 namespace vantoro {
 namespace {
 
-constexpr int kEntries = 100000;
 constexpr char kStartUpOnce[] = "--start-up-once";
 
 std::string photoPath(int i) {
@@ -105,14 +107,29 @@ class PaintWatch : public QObject {
     while (!unviewed.painted || !viewed.painted) QApplication::processEvents();
     const bool shown = form.CheckBox2->isChecked() &&
                        form.List_Viewed_Photos->count() == form.state.ViewedList.count();
-    const char outcome = shown ? '1' : '0';
-    if (::write(report, &outcome, 1) != 1) std::_Exit(1);
+    // The largest resident size this program image reached, in KiB; the fork that started it and
+    // any image before an exec do not count.
+    long peakKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::atol(line.c_str() + 6);
+    }
+    const std::string outcome = (shown ? "1 " : "0 ") + std::to_string(peakKiB) + "\n";
+    if (::write(report, outcome.data(), outcome.size()) != static_cast<ssize_t>(outcome.size())) {
+        std::_Exit(1);
+    }
     // The start is over; tearing the process down is not part of it.
     std::_Exit(0);
 }
 
-// Runs one start in folder; seconds from the start of the process to its first painted window.
-double timeStartUp(const WorkFolder& folder) {
+struct StartUp {
+    double seconds;
+    double peakMiB;
+};
+
+// Runs one start in folder: seconds from the start of the process to its first painted window, and
+// the process's largest resident size.
+StartUp timeStartUp(const WorkFolder& folder) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string where = folder.path.string();
     int report[2];
@@ -127,9 +144,13 @@ double timeStartUp(const WorkFolder& folder) {
         ::_exit(127);
     }
     ::close(report[1]);
+    // The first byte ends the time; the peak that follows it is read after.
     char outcome = 0;
     const ssize_t got = ::read(report[0], &outcome, 1);
     const auto end = std::chrono::steady_clock::now();
+    std::string rest;
+    char chunk[64];
+    for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) rest.append(chunk, n);
     ::close(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -137,26 +158,42 @@ double timeStartUp(const WorkFolder& folder) {
         std::fprintf(stderr, "the start-up in %s failed\n", where.c_str());
         std::abort();
     }
-    return std::chrono::duration<double>(end - begin).count();
+    return {std::chrono::duration<double>(end - begin).count(), std::atof(rest.c_str()) / 1024.0};
 }
 
 void BM_StartUpToFirstPaint(benchmark::State& state) {
-    static const WorkFolder full(kEntries);
+    // Made once per size: the library calls this function again for every round of iterations.
+    static std::map<int64_t, std::unique_ptr<WorkFolder>> folders;
+    std::unique_ptr<WorkFolder>& made = folders[state.range(0)];
+    if (!made) made = std::make_unique<WorkFolder>(static_cast<int>(state.range(0)));
+    const WorkFolder& full = *made;
     static const WorkFolder empty(0);
     timeStartUp(empty);  // the first start pays for the file system cache
     timeStartUp(full);
     double reference = 0;
     double measured = 0;
+    double referencePeak = 0;
+    double peak = 0;
     for (auto _ : state) {
-        reference += timeStartUp(empty);
-        const double seconds = timeStartUp(full);
-        measured += seconds;
-        state.SetIterationTime(seconds);
+        const StartUp plain = timeStartUp(empty);
+        reference += plain.seconds;
+        referencePeak = std::max(referencePeak, plain.peakMiB);
+        const StartUp listed = timeStartUp(full);
+        measured += listed.seconds;
+        peak = std::max(peak, listed.peakMiB);
+        state.SetIterationTime(listed.seconds);
     }
     state.counters["reference_ms"] = reference / static_cast<double>(state.iterations()) * 1e3;
     state.counters["vs_reference"] = measured / reference;
+    state.counters["peak_MiB"] = peak;
+    state.counters["reference_peak_MiB"] = referencePeak;
 }
-BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StartUpToFirstPaint)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace vantoro
@@ -164,8 +201,6 @@ BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 4 && std::strcmp(argv[1], vantoro::kStartUpOnce) == 0) {
-        // As the program's own entry does first.
-        vantoro::restartWithHugeHeapPages(argv);
         vantoro::startUpOnce(argv[0], argv[2], std::atoi(argv[3]));
     }
     // The working folders are written with Qt's JPEG writer.

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue_window.h"
 #include "app/form1.h"
+#include "app/form1_ports.h"
 #include "app/list_box.h"
 #include "catalogue/add_photos.h"
 #include "platform/beep.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/form1.h"
-#include "app/show_window.h"
+#include "app/form1_ports.h"
 #include "platform/dialogs.h"
 #include "show/pause.h"
 
@@ -74,7 +74,7 @@ void BM_PauseProcessorTime(benchmark::State& run) {
         });
         const Clock::time_point start = Clock::now();
         const double processorStart = processorSeconds();
-        _Infinity_Pause_(window, form->state);
+        Infinity_Pause(window, form->state);
         const double processor = processorSeconds() - processorStart;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (form->state.PauseActive != 0 || wall * 1000 < kPauseMs) std::abort();

@@ -54,20 +54,20 @@ class BenchWindow : public ShowWindow {
     void sleepMs(int) override {}
     int64_t wallClockMs() override { return 0; }
     uint64_t performanceCounter() override { return counter; }
-    bool closeRequested() override { return false; }
+    bool closeRequested() const override { return false; }
     void loadPhoto(const std::string&) override {}
     void setUpResampler() override {}
     std::string text(TextBox box) override { return texts[box]; }
     void setText(TextBox box, const std::string& text) override { texts[box] = text; }
     void EnterFullScreenLayout() override {}
     void RestoreNormalLayout() override {}
-    bool isListShown(ShowListBox) override { return false; }
-    void fillListBox(ShowListBox, const PhotoList&) override {}
-    void FitListExtent(ShowListBox) override {}
-    int itemCount(ShowListBox) override { return 0; }
-    std::string itemText(ShowListBox, int) override { return {}; }
-    void selectItem(ShowListBox, int) override {}
-    void focusListBox(ShowListBox) override {}
+    bool isListShown(ListSide) const override { return false; }
+    void fillBox(ListSide, const PackedEntries&) override {}
+    void fitListExtent(ListSide) override {}
+    int boxCount(ListSide) const override { return 0; }
+    std::string boxItemText(ListSide, int) const override { return {}; }
+    void selectBoxItem(ListSide, int) override {}
+    void focusBox(ListSide) override {}
     void showMessage(std::string_view) override { std::abort(); }
     void showError(std::string_view) override { std::abort(); }
     void beep() override {}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "state/listed_in_file.h"
 #include "state/photo_list.h"
 
 namespace vantoro {
@@ -112,7 +113,8 @@ void BM_IsListedInFile(benchmark::State& state) {
             touch();
             PhotoList list;
             list.loadFromFile(kUnviewedListFile);
-            std::unordered_set<std::string> set(list.entries().begin(), list.entries().end());
+            std::unordered_set<std::string> set;
+            for (std::string_view entry : list.entries()) set.emplace(entry);
             int listed = 0;
             for (const std::string& query : c.queries) listed += set.count(query) != 0;
             benchmark::DoNotOptimize(listed);

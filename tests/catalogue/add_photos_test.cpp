@@ -33,7 +33,8 @@ class AddPhotosTest : public ::testing::Test {
     }
 
     std::set<std::string> unviewedSet() const {
-        return {state.UnviewedList.entries().begin(), state.UnviewedList.entries().end()};
+        const std::vector<std::string> entries = state.UnviewedList.entries().toStrings();
+        return {entries.begin(), entries.end()};
     }
     std::vector<std::string> listFile(const char* name) const {
         return parseListText(work.read(name));
@@ -71,7 +72,7 @@ TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
                                      photo("album.jpg/inner.png"), photo("album.jpg/inner2.gif"),
                                      photo(".hidden.gif"), photo(".hidden folder/deep/x.bmp"),
                                      photo(".hidden folder/y.jpg"), photo(".jpg")}));
-    const std::vector<std::string>& entries = state.UnviewedList.entries();
+    const std::vector<std::string> entries = state.UnviewedList.entries().toStrings();
     expectWalkedAtOnce(entries, photo("album.jpg/"));
     expectWalkedAtOnce(entries, photo(".hidden folder/"));
 

@@ -43,6 +43,7 @@ class FakeCatalogueWindow : public CatalogueWindow {
     int resamplerSetUps = 0;
     int unviewedOptionClicks = 0;  // times CheckBox1's handler ran
     bool unviewedOptionTicked = false;
+    bool viewedOptionTicked = false;
     bool scanRunning = false;
     std::vector<bool> scanRunningChanges;
 
@@ -73,8 +74,8 @@ class FakeCatalogueWindow : public CatalogueWindow {
         side(s).box.clear();
         side(s).selected = -1;
     }
-    void fillBox(ListSide s, const std::vector<std::string>& entries) override {
-        side(s).box = entries;
+    void fillBox(ListSide s, const PackedEntries& entries) override {
+        side(s).box = entries.toStrings();
         side(s).selected = -1;
     }
     void appendToBox(ListSide s, std::string entry) override {
@@ -86,7 +87,9 @@ class FakeCatalogueWindow : public CatalogueWindow {
     bool boxHasFocus(ListSide s) const override { return side(s).focused; }
     void fitListExtent(ListSide s) override { ++side(s).extentFits; }
 
-    bool isUnviewedOptionTicked() const override { return unviewedOptionTicked; }
+    bool isListShown(ListSide s) const override {
+        return s == ListSide::Unviewed ? unviewedOptionTicked : viewedOptionTicked;
+    }
     // As CheckBox1Click does once the box is ticked: the option's list is shown in its box.
     std::function<void()> onUnviewedOptionClick;
     void tickUnviewedOption() override {

@@ -33,7 +33,11 @@ class WindowRoads : public DesktopTest {
     void fullViewAndBack() {
         session.doubleClick(program.at(form::kPhotoCentre));
         ASSERT_TRUE(waitUntil([this] { return fullScreen(); })) << "no full view";
-        EXPECT_TRUE(waitUntil([this] { return session.pixel({2, 2}) == kBlack; }, 3s))
+        EXPECT_TRUE(waitUntil(
+            [this] {
+                return session.pixel({2, 2}) == kBlack;
+            },
+            3s))
             << "the full view is not black at its corner";
         session.tap(XK_Escape);
         ASSERT_TRUE(waitUntil([this] { return !fullScreen(); })) << "Escape did not restore";

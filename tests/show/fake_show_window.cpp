@@ -102,26 +102,26 @@ void FakeShowWindow::setUpResampler() {
     if (afterPhotoMoved) afterPhotoMoved();
 }
 
-void FakeShowWindow::fillListBox(ShowListBox box, const PhotoList& list) {
+void FakeShowWindow::fillBox(ListSide box, const PackedEntries& entries) {
     log.push_back(std::string("fill ") + sideName(box));
-    items[side(box)] = list.entries();
+    items[side(box)] = entries.toStrings();
     selected[side(box)] = -1;
 }
 
-void FakeShowWindow::FitListExtent(ShowListBox box) {
+void FakeShowWindow::fitListExtent(ListSide box) {
     log.push_back(std::string("fit ") + sideName(box));
 }
 
-std::string FakeShowWindow::itemText(ShowListBox box, int index) {
+std::string FakeShowWindow::boxItemText(ListSide box, int index) const {
     return items[side(box)].at(static_cast<size_t>(index));
 }
 
-void FakeShowWindow::selectItem(ShowListBox box, int index) {
+void FakeShowWindow::selectBoxItem(ListSide box, int index) {
     log.push_back("select " + std::to_string(index));
     selected[side(box)] = index;
 }
 
-void FakeShowWindow::focusListBox(ShowListBox box) {
+void FakeShowWindow::focusBox(ListSide box) {
     log.push_back(std::string("focus ") + sideName(box));
 }
 

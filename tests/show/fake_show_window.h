@@ -89,28 +89,28 @@ class FakeShowWindow : public ShowWindow {
     void sleepMs(int milliseconds) override;
     int64_t wallClockMs() override { return now + clockOffset; }
     uint64_t performanceCounter() override;
-    bool closeRequested() override { return closeRequested_ || stuck_; }
+    bool closeRequested() const override { return closeRequested_ || stuck_; }
     void loadPhoto(const std::string& path) override;
     void setUpResampler() override;
     std::string text(TextBox box) override { return texts[box]; }
     void setText(TextBox box, const std::string& text) override { texts[box] = text; }
     void EnterFullScreenLayout() override { log.push_back("enter"); }
     void RestoreNormalLayout() override { log.push_back("restore"); }
-    bool isListShown(ShowListBox box) override { return listShown[side(box)]; }
-    void fillListBox(ShowListBox box, const PhotoList& list) override;
-    void FitListExtent(ShowListBox box) override;
-    int itemCount(ShowListBox box) override { return static_cast<int>(items[side(box)].size()); }
-    std::string itemText(ShowListBox box, int index) override;
-    void selectItem(ShowListBox box, int index) override;
-    void focusListBox(ShowListBox box) override;
+    bool isListShown(ListSide box) const override { return listShown[side(box)]; }
+    void fillBox(ListSide box, const PackedEntries& entries) override;
+    void fitListExtent(ListSide box) override;
+    int boxCount(ListSide box) const override { return static_cast<int>(items[side(box)].size()); }
+    std::string boxItemText(ListSide box, int index) const override;
+    void selectBoxItem(ListSide box, int index) override;
+    void focusBox(ListSide box) override;
     void showMessage(std::string_view text) override;
     void showError(std::string_view message) override;
     void beep() override { log.push_back("beep"); }
 
   private:
-    static int side(ShowListBox box) { return box == ShowListBox::Unviewed ? 0 : 1; }
-    static const char* sideName(ShowListBox box) {
-        return box == ShowListBox::Unviewed ? "unviewed" : "viewed";
+    static int side(ListSide box) { return box == ListSide::Unviewed ? 0 : 1; }
+    static const char* sideName(ListSide box) {
+        return box == ListSide::Unviewed ? "unviewed" : "viewed";
     }
     void handleDueEvents();
     void advance(int64_t ms);

@@ -49,7 +49,7 @@ TEST(InfinityPause, SleepsInTheEventWaitUntilAKeyDownReleasesIt) {
     bool mouseHandled = false;
     window.at(100, [&] { mouseHandled = true; });  // mouse input does not end a pause
     window.keyPress(600'000, kSpaceKey);
-    _Infinity_Pause_(window, state);
+    Infinity_Pause(window, state);
     EXPECT_TRUE(mouseHandled);
     EXPECT_EQ(window.now, 600'000);
     EXPECT_EQ(state.PauseActive, 0);
@@ -63,7 +63,7 @@ TEST(InfinityPause, EndsWhenTheWindowIsAskedToClose) {
     FormState state;
     FakeShowWindow window(state);
     window.requestClose(5000);
-    _Infinity_Pause_(window, state);
+    Infinity_Pause(window, state);
     EXPECT_EQ(window.now, 5000);
 }
 

@@ -1,6 +1,8 @@
 // IsListedInFile answers from what was last saved to the list file, and notices every change of
 // that file, whoever made it.
 
+#include "state/listed_in_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,16 +14,16 @@
 
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "state_test_support.h"
+#include "tests/platform/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::ChildReport;
-using testing::inChildProcess;
-using testing::messageOf;
-using testing::ScratchFolder;
-using testing::writeBytes;
+using testing::scratch::ChildReport;
+using testing::scratch::inChildProcess;
+using testing::scratch::messageOf;
+using testing::scratch::ScratchFolder;
+using testing::scratch::writeBytes;
 
 TEST(IsListedInFile, OneSelectsTheUnviewedFileAnyOtherValueTheViewedFile) {
     ScratchFolder folder;
@@ -33,6 +35,11 @@ TEST(IsListedInFile, OneSelectsTheUnviewedFileAnyOtherValueTheViewedFile) {
         EXPECT_TRUE(IsListedInFile(which, "/V/seen.JPG")) << which;
         EXPECT_FALSE(IsListedInFile(which, "/u/Unseen.jpg")) << which;
     }
+    // Our own code names the file by its side.
+    EXPECT_TRUE(IsListedInFile(ListSide::Unviewed, "/u/unseen.jpg"));
+    EXPECT_FALSE(IsListedInFile(ListSide::Unviewed, "/v/seen.jpg"));
+    EXPECT_TRUE(IsListedInFile(ListSide::Viewed, "/V/SEEN.jpg"));
+    EXPECT_FALSE(IsListedInFile(ListSide::Viewed, "/u/unseen.jpg"));
 }
 
 TEST(IsListedInFile, FoldsCaseAndKeepsOtherBytesExact) {

@@ -6,15 +6,15 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
-#include "state_test_support.h"
+#include "tests/platform/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::messageOf;
-using testing::readBytes;
-using testing::ScratchFolder;
-using testing::writeBytes;
+using testing::scratch::messageOf;
+using testing::scratch::readBytes;
+using testing::scratch::ScratchFolder;
+using testing::scratch::writeBytes;
 using Entries = std::vector<std::string>;
 
 PhotoList listOf(const Entries& entries) {
@@ -54,7 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ZeroByteInsideALine", "a\r\nb\0c\r\nd"s, {"a", "b"}},
         ReadCase{"ZeroByteStartingALine", "a\r\n\0b"s, {"a"}},
         ReadCase{"ZeroByteFirst", "\0a"s, {}},
-        ReadCase{"SpacesAndTabsBelongToTheEntry", " /a b/ \r\n\t\r\n", {" /a b/ ", "\t"}}),
+        ReadCase{"SpacesAndTabsBelongToTheEntry", " /a b/ \r\n\t\r\n", {" /a b/ ", "\t"}},
+        // Lines longer than a word, with their ends at every place in one.
+        ReadCase{
+            "LongLinesEndedAnywhere",
+            "/photos/2019/a.jpg\r\n/photos/b.jpeg\n/photos/Фото/c.png\r/0123456789abcdef",
+            {"/photos/2019/a.jpg", "/photos/b.jpeg", "/photos/Фото/c.png", "/0123456789abcdef"}},
+        ReadCase{"ZeroByteDeepInALongLine",
+                 "/photos/2019/summer\0/a.jpg\r\nb"s,
+                 {"/photos/2019/summer"}},
+        ReadCase{"CrAtTheEndOfAWord", "01234567\r89abcdef\n", {"01234567", "89abcdef"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListFileWriting, EveryEntryEndsWithCrLf) {

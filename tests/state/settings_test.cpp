@@ -10,17 +10,17 @@
 #include <filesystem>
 
 #include "platform/errors.h"
-#include "state_test_support.h"
+#include "tests/platform/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::ChildReport;
-using testing::inChildProcess;
-using testing::messageOf;
-using testing::readBytes;
-using testing::ScratchFolder;
-using testing::writeBytes;
+using testing::scratch::ChildReport;
+using testing::scratch::inChildProcess;
+using testing::scratch::messageOf;
+using testing::scratch::readBytes;
+using testing::scratch::ScratchFolder;
+using testing::scratch::writeBytes;
 
 TEST(Settings, EveryReadGivesItsDefaultWhenNothingIsStored) {
     ScratchFolder folder;

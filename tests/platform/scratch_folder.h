@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the stored-state tests: a scratch folder that is also the working folder (the list
-// files are relative names), file fixtures as raw bytes, and running a check in a child process,
-// optionally without root's right to write read-only files.
+// Helpers of the tests of files (the platform's file services and the stored state above them): a
+// scratch folder that is also the working folder (the list files are relative names), file
+// fixtures as raw bytes, and running a check in a child process, optionally without root's right to
+// write read-only files.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace vantoro::testing {
+namespace vantoro::testing::scratch {
 
 // The uid/gid a root test run drops to, so that file modes are enforced as for a user.
 inline constexpr uid_t kUnprivilegedId = 65534;
@@ -164,4 +165,4 @@ class ChildReport {
     std::string text_;
 };
 
-}  // namespace vantoro::testing
+}  // namespace vantoro::testing::scratch

@@ -25,7 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "temp_work_folder.h"
+#include "tests/catalogue/temp_work_folder.h"
 
 namespace vantoro {
 namespace {

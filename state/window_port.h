@@ -1,0 +1,41 @@
+#pragma once
+// What the show and the catalogue both need from the main window: its event pump and close
+// request, the message box and the beep, the photo view, and the list box of each side. Each
+// subsystem's port (show/show_window.h, catalogue/catalogue_window.h) adds only its own; the main
+// window implements them with its controls, tests with scripted fakes.
+
+#include <string>
+#include <string_view>
+
+#include "state/list_side.h"
+#include "state/packed_entries.h"
+
+namespace vantoro {
+
+class WindowPort {
+  public:
+    virtual ~WindowPort() = default;
+
+    // Handles the events that are pending, then returns.
+    virtual void pumpEvents() = 0;
+    // True once the user asked to close the window while a long loop runs; never cleared.
+    virtual bool closeRequested() const = 0;
+    virtual void showMessage(std::string_view text) = 0;
+    virtual void beep() = 0;
+
+    // The photo view: load a photo by path (throws the load's errors), then the resampler set-up.
+    virtual void loadPhoto(const std::string& path) = 0;
+    virtual void setUpResampler() = 0;
+
+    // The list boxes. A box holds its own copy of the entries: filling replaces them by a copy and
+    // leaves no item selected.
+    // Whether the side's option (the check box under its box) is ticked, so its box shows the list.
+    virtual bool isListShown(ListSide side) const = 0;
+    virtual void fillBox(ListSide side, const PackedEntries& entries) = 0;
+    // Sizes the box's horizontal scrolling to its widest entry.
+    virtual void fitListExtent(ListSide side) = 0;
+    virtual int boxCount(ListSide side) const = 0;
+    virtual std::string boxItemText(ListSide side, int index) const = 0;
+};
+
+}  // namespace vantoro
