@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 #include "tools/png_writer.h"
@@ -102,15 +103,17 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-bool writePpm(const Picture& image, const std::string& path) {
+bool writePpm(int width, int height, const RowSource& rows, const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
-    std::fprintf(out, "P6\n%d %d\n255\n", image.width(), image.height());
-    std::string row(static_cast<size_t>(image.width()) * 3, '\0');
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* in = image.scanLine(y);  // blue, green, red, fourth byte
+    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4);
+    std::string row(static_cast<size_t>(width) * 3, '\0');
+    for (int y = 0; y < height; ++y) {
+        rows(y, pixels.data());
+        const uint8_t* in = pixels.data();  // blue, green, red, fourth byte
         char* rgb = row.data();
-        for (int x = 0; x < image.width(); ++x, in += 4, rgb += 3) {
+        for (int x = 0; x < width; ++x, in += 4, rgb += 3) {
             rgb[0] = static_cast<char>(in[2]);
             rgb[1] = static_cast<char>(in[1]);
             rgb[2] = static_cast<char>(in[0]);
@@ -134,17 +137,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", errorBoxText(error.what()).c_str());
         return 1;
     }
-    picture.clear();  // the photo's raster is done with before the view is drawn and written
+    picture.clear();  // the photo's raster is done with before the view is written
 
-    Picture view;
-    try {
-        view.setSize(options.width, options.height);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "photo-fit: %s\n", error.what());
-        return 1;
-    }
-    drawView(fitted, options.background, view);
-    const bool written = options.ppm ? writePpm(view, options.out) : writePng(view, options.out);
+    // The view is written row by row as it shows: the fitted picture on the view's colour.
+    const RowSource rows = [&](int y, uint8_t* out) {
+        drawViewRow(fitted, options.background, options.width, y, out);
+    };
+    const bool written = options.ppm ? writePpm(options.width, options.height, rows, options.out)
+                                     : writePng(options.width, options.height, rows, options.out);
     if (!written) {
         std::fprintf(stderr, "photo-fit: cannot write %s\n", options.out.c_str());
         return 1;

@@ -6,7 +6,7 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
+#include <vector>
 
 namespace vantoro {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-bool writeRows(std::FILE* out, const Picture& image) {
+bool writeRows(std::FILE* out, int width, int height, const RowSource& rows, uint8_t* row) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOut, ignoreWarning);
     if (png == nullptr) return false;
@@ -26,15 +26,17 @@ bool writeRows(std::FILE* out, const Picture& image) {
         return false;
     }
     png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
-                 static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // The rows are blue, green, red and a fourth byte: libpng swaps the order and drops the filler.
     png_set_bgr(png);
     png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(image.scanLine(y)));
+    for (int y = 0; y < height; ++y) {
+        rows(y, row);
+        png_write_row(png, row);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -42,10 +44,11 @@ bool writeRows(std::FILE* out, const Picture& image) {
 
 }  // namespace
 
-bool writePng(const Picture& image, const std::string& path) {
+bool writePng(int width, int height, const RowSource& rows, const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
-    const bool written = writeRows(out, image);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    const bool written = writeRows(out, width, height, rows, row.data());
     const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
     return std::fclose(out) == 0 && written && flushed;
 }

@@ -11,6 +11,7 @@
 #include "view/colour_profile.h"
 #include "view/orientation.h"
 #include "view/photo_loader.h"
+#include "view/photo_memory.h"
 
 namespace vantoro {
 
@@ -181,6 +182,7 @@ class FitWhileDecoding final : public PixelsWatcher {
             const int to = std::min(scaledRows_ + kBandRows, height);
             const int needed = scaler_->sourceRowsFor(to);
             wanted_.store(needed, std::memory_order_relaxed);
+            prefaultAhead(needed);
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
@@ -193,6 +195,19 @@ class FitWhileDecoding final : public PixelsWatcher {
         }
     }
 
+    // While it waits, the thread has the system give the pages of the rows the decoder writes
+    // next, a few megabytes ahead of what the fit needs, so the decoder meets no page faults there.
+    void prefaultAhead(int needed) {
+        constexpr size_t kAheadBytes = size_t{8} << 20;
+        const size_t stride = source_.stride;
+        const int ahead = static_cast<int>(std::max<size_t>(kAheadBytes / stride, 1));
+        const int until = std::min(source_.height, needed + ahead);
+        if (until <= prefaulted_) return;
+        prefaultPhotoMemory(const_cast<uint8_t*>(source_.bits) + stride * prefaulted_,
+                            stride * static_cast<size_t>(until - prefaulted_));
+        prefaulted_ = until;
+    }
+
     const int viewWidth_;
     const int viewHeight_;
     const ScalingFilter filter_;
@@ -201,6 +216,7 @@ class FitWhileDecoding final : public PixelsWatcher {
     std::optional<BandScaler> scaler_;
     ConstRaster source_;
     int scaledRows_ = 0;  // the worker's until it has been joined
+    int prefaulted_ = 0;  // the worker's
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -233,21 +249,19 @@ FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidt
     return fit.fit(picture);
 }
 
-void drawView(const FittedPicture& fitted, uint32_t colour, Picture& view) {
-    if (view.empty() || view.storedRows() < view.height()) return;
+void drawViewRow(const FittedPicture& fitted, uint32_t colour, int width, int y, uint8_t* out) {
     const uint32_t pixel = 0xFF000000u | colour;
-    for (int y = 0; y < view.height(); ++y) {
-        uint8_t* row = view.scanLine(y);
-        for (int x = 0; x < view.width(); ++x) std::memcpy(row + 4 * x, &pixel, 4);
-    }
     const FitRect& rect = fitted.rect;
-    if (fitted.image.empty() || rect.left + rect.width > view.width() ||
-        rect.top + rect.height > view.height())
-        return;
-    for (int y = 0; y < rect.height; ++y) {
-        std::memcpy(view.scanLine(rect.top + y) + static_cast<size_t>(rect.left) * 4,
-                    fitted.image.scanLine(y), fitted.image.bytesPerLine());
+    const bool pictureRow = !fitted.image.empty() && y >= rect.top && y < rect.top + rect.height &&
+                            rect.left + rect.width <= width;
+    const int from = pictureRow ? rect.left : width;
+    const int to = pictureRow ? rect.left + rect.width : width;
+    for (int x = 0; x < from; ++x) std::memcpy(out + 4 * static_cast<size_t>(x), &pixel, 4);
+    if (pictureRow) {
+        std::memcpy(out + 4 * static_cast<size_t>(from), fitted.image.scanLine(y - rect.top),
+                    fitted.image.bytesPerLine());
     }
+    for (int x = to; x < width; ++x) std::memcpy(out + 4 * static_cast<size_t>(x), &pixel, 4);
 }
 
 }  // namespace vantoro

@@ -29,8 +29,8 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
 FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
                          ScalingFilter filter);
 
-// The whole view, as large as `view` is already (the size the picture was fitted into), drawn into
-// it: the fitted picture in its place, the rest filled with colour (0xRRGGBB), every pixel opaque.
-void drawView(const FittedPicture& fitted, uint32_t colour, Picture& view);
+// Row y of the whole view, `width` pixels wide (the view the picture was fitted into), written to
+// `out`: the fitted picture's row in its place, the rest colour (0xRRGGBB), every pixel opaque.
+void drawViewRow(const FittedPicture& fitted, uint32_t colour, int width, int y, uint8_t* out);
 
 }  // namespace vantoro

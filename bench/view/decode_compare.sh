@@ -2,7 +2,7 @@
 # Whole-process figures of loading a 6000 x 4000 baseline JPEG and fitting it into 1920 x 1080 with
 # the box filter, as the photo view does (photo-fit writing PPM), measured in one hyperfine run
 # against two references:
-#   - djpeg decoding the same file to /dev/null: photo-fit must stay within 1.25x of it;
+#   - djpeg decoding the same file to /dev/null: photo-fit must stay within 1.2x of it;
 #   - ImageMagick's convert -filter box -resize 1920x1080: photo-fit must be at least 2x faster.
 # Also reports photo-fit's peak memory against the size of the photo's raster (at most 1.5x).
 # The photo is made here from generated content (fractal plasma with fine noise, so that the
@@ -53,7 +53,7 @@ print()
 print("medians: photo-fit %.1f ms, djpeg %.1f ms, convert %.1f ms"
       % tuple(1000 * median[n] for n in ("photo-fit", "djpeg", "convert")))
 rows = [
-    ("photo-fit / djpeg", vs_djpeg, "<= 1.25", vs_djpeg <= 1.25),
+    ("photo-fit / djpeg", vs_djpeg, "<= 1.2", vs_djpeg <= 1.2),
     ("convert / photo-fit", vs_convert, ">= 2", vs_convert >= 2),
     ("photo-fit peak memory / raster", peak / raster, "<= 1.5", peak / raster <= 1.5),
 ]
