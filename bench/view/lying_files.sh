@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 "$generator" "$work/files"
 
 python3 - "$fit" "$work" "${ONLY:-*}" "${TIMEOUT:-120}" <<'PY'
-import fnmatch, os, signal, statistics, subprocess, sys, time
+import fnmatch, os, signal, statistics, subprocess, sys, threading, time
 
 fit, work, only, timeout = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
 files = os.path.join(work, "files")
@@ -47,13 +47,19 @@ def run(command):
     process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file] + command,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
-    try:
-        status = process.wait(timeout)
-    except subprocess.TimeoutExpired:
+    # A wait with a timeout polls at growing intervals, which would round short runs up to tens of
+    # milliseconds: the wait blocks, and a timer kills the process group when the time is up.
+    killed = []
+    def kill():
+        killed.append(True)
         os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
-        return None, 0, None
+    timer = threading.Timer(timeout, kill)
+    timer.start()
+    status = process.wait()
     elapsed = time.monotonic() - start
+    timer.cancel()
+    if killed:
+        return None, 0, None
     with open(peak_file) as lines:  # "Command exited with non-zero status n" comes first then
         peak = int(lines.read().split()[-1]) * 1024
     return elapsed, peak, status
