@@ -42,13 +42,14 @@ struct PixelsOutcome {
 };
 
 // Told about a photo's pixels while they are being decoded, so that work on the rows already
-// finished can go on beside the decoding. Called on the decoding thread; must not throw.
+// finished can go on beside the decoding. Only decoders that tell their finished rows are watched.
+// Called on the decoding thread; must not throw.
 class PixelsWatcher {
   public:
     virtual ~PixelsWatcher() = default;
     // The pixels are about to be decoded into `picture`, sized to `header`.
     virtual void started(const PhotoHeader& header, const Picture& picture) = 0;
-    // Rows [0, rows) of that picture are final. Not every decoder tells.
+    // Rows [0, rows) of that picture are final.
     virtual void rowsFinished(int rows) = 0;
     // The decoder is done with the picture, which may change from here on.
     virtual void ended() = 0;
@@ -67,6 +68,8 @@ class FileDecoder {
     // the view's picture only when the pixels are not rejected; any other decodes straight into
     // the view's picture, whose old raster goes first, so two large photos never need both.
     virtual bool mayRejectPixels() const = 0;
+    // Whether decodePixels tells a watcher which rows are final as it goes.
+    virtual bool tellsFinishedRows() const { return false; }
 
   protected:
     void rowsFinished(int rows) {
@@ -98,6 +101,7 @@ std::unique_ptr<FileDecoder> makeTiffDecoder(const uint8_t* data, size_t size);
 void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher = nullptr);
 
 // Each format's decoder run by decodeInto over one whole file.
+using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
 void decodeBmp(const uint8_t* data, size_t size, Picture& picture);
 void decodeJpeg(const uint8_t* data, size_t size, Picture& picture);
 void decodePng(const uint8_t* data, size_t size, Picture& picture);

@@ -162,6 +162,7 @@ class JpegDecoder final : public FileDecoder {
 
     // Once the header is accepted, a failure leaves the picture at the photo's size.
     bool mayRejectPixels() const override { return false; }
+    bool tellsFinishedRows() const override { return true; }
 
   private:
     // Reads the header and chooses the output. Returns false when the library fails.
@@ -202,9 +203,9 @@ class JpegDecoder final : public FileDecoder {
         const bool grey = grey_;
         const bool cmyk = cmyk_;
         // The library's buffers and the picture share the photo's limit.
+        const size_t limit = photoMemoryLimit();
         const size_t raster = picture.bytesPerLine() * static_cast<size_t>(picture.height());
-        cinfo.mem->max_memory_to_use =
-            static_cast<long>(photoMemoryLimit() - std::min(photoMemoryLimit(), raster));
+        cinfo.mem->max_memory_to_use = static_cast<long>(limit - std::min(limit, raster));
         jpeg_start_decompress(&cinfo);
         const int width = static_cast<int>(cinfo.output_width);
         const int height = static_cast<int>(cinfo.output_height);

@@ -125,18 +125,15 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 struct DecoderEntry {
     std::string_view extension;
-    PhotoDecoder decoder;
-    std::unique_ptr<FileDecoder> (*make)(const uint8_t* data, size_t size);
+    DecoderFactory make;
 };
 
 // A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
 // valid.
 constexpr DecoderEntry kDecoders[] = {
-    {"jpg", decodeJpeg, makeJpegDecoder},  {"jpeg", decodeJpeg, makeJpegDecoder},
-    {"jfif", decodeJpeg, makeJpegDecoder}, {"jpe", decodeJpeg, makeJpegDecoder},
-    {"png", decodePng, makePngDecoder},    {"gif", decodeGif, makeGifDecoder},
-    {"tiff", decodeTiff, makeTiffDecoder}, {"tif", decodeTiff, makeTiffDecoder},
-    {"bmp", decodeBmp, makeBmpDecoder},
+    {"jpg", makeJpegDecoder},  {"jpeg", makeJpegDecoder}, {"jfif", makeJpegDecoder},
+    {"jpe", makeJpegDecoder},  {"png", makePngDecoder},   {"gif", makeGifDecoder},
+    {"tiff", makeTiffDecoder}, {"tif", makeTiffDecoder},  {"bmp", makeBmpDecoder},
 };
 
 const DecoderEntry* entryFor(std::string_view extension) {
@@ -145,14 +142,10 @@ const DecoderEntry* entryFor(std::string_view extension) {
     return nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // Decodes the pixels into target with the watcher told, which is told of the end on every way out.
 PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Picture& target,
                             PixelsWatcher* watcher) {
-    if (watcher == nullptr) return decoder.decodePixels(target);
+    if (watcher == nullptr || !decoder.tellsFinishedRows()) return decoder.decodePixels(target);
     struct EndTold {
         PixelsWatcher* watcher;
         ~EndTold() { watcher->ended(); }
@@ -215,16 +208,16 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-PhotoDecoder decoderForExtension(std::string_view extension) {
+DecoderFactory decoderForExtension(std::string_view extension) {
     const DecoderEntry* entry = entryFor(extension);
-    return entry != nullptr ? entry->decoder : nullptr;
+    return entry != nullptr ? entry->make : nullptr;
 }
 
 void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher) {
     PhotoFile file(path);
     uint8_t head[kMinimumSize];
     if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
-    auto make = makeBmpDecoder;
+    DecoderFactory make = makeBmpDecoder;
     if (head[0] != 'B' || head[1] != 'M') {
         const std::string extension = extensionOf(path);
         const DecoderEntry* entry = entryFor(extension);

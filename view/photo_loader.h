@@ -22,12 +22,12 @@ namespace vantoro {
 // The watcher, if any, is told about the pixels as they are decoded.
 void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher = nullptr);
 
-// One format's whole decode, header and pixels, under the rule of view/decoders.h.
-using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
+// Makes a format's decoder over a file held in memory (see view/decoders.h).
+using DecoderFactory = std::unique_ptr<FileDecoder> (*)(const uint8_t* data, size_t size);
 
 // The decoder for an extension (without its dot), letters compared without regard to case, or
 // nullptr for an extension that names none.
-PhotoDecoder decoderForExtension(std::string_view extension);
+DecoderFactory decoderForExtension(std::string_view extension);
 
 // The text after the last "." of the file name in path (not of a folder above it); empty when the
 // name has no ".".

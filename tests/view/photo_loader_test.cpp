@@ -40,12 +40,13 @@ std::string failure(const std::string& path, Picture& picture) {
 }
 
 TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
-    const std::pair<const char*, PhotoDecoder> table[] = {
-        {"jpg", decodeJpeg},  {"JPG", decodeJpeg}, {"Jpeg", decodeJpeg}, {"jfif", decodeJpeg},
-        {"jpe", decodeJpeg},  {"png", decodePng},  {"PNG", decodePng},   {"gif", decodeGif},
-        {"tiff", decodeTiff}, {"TIF", decodeTiff}, {"bmp", decodeBmp},   {"BMP", decodeBmp},
-        {"dib", nullptr},     {"txt", nullptr},    {"", nullptr},        {"jpgx", nullptr},
-        {"jp", nullptr},
+    const std::pair<const char*, DecoderFactory> table[] = {
+        {"jpg", makeJpegDecoder},  {"JPG", makeJpegDecoder}, {"Jpeg", makeJpegDecoder},
+        {"jfif", makeJpegDecoder}, {"jpe", makeJpegDecoder}, {"png", makePngDecoder},
+        {"PNG", makePngDecoder},   {"gif", makeGifDecoder},  {"tiff", makeTiffDecoder},
+        {"TIF", makeTiffDecoder},  {"bmp", makeBmpDecoder},  {"BMP", makeBmpDecoder},
+        {"dib", nullptr},          {"txt", nullptr},         {"", nullptr},
+        {"jpgx", nullptr},         {"jp", nullptr},
     };
     for (auto [extension, decoder] : table)
         EXPECT_EQ(decoderForExtension(extension), decoder) << extension;
