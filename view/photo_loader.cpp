@@ -63,38 +63,39 @@ class PhotoFile {
     size_t sizeHint_ = 0;
 };
 
-// A whole file in memory. The buffer is not cleared first: every byte handed on was read.
+// A whole file in memory, in the buffer given. The buffer is not cleared first: every byte handed
+// on was read.
 class FileBytes {
   public:
     // The bytes already read from the file (head) followed by the rest of it. The size the file
     // had when opened is only a hint: a file that grows meanwhile is read to its end.
-    FileBytes(PhotoFile& file, const uint8_t* head, size_t headSize) {
-        reserve(std::max(file.sizeHint(), headSize) + 1);
-        std::memcpy(bytes_.get(), head, headSize);
+    FileBytes(PhotoFile& file, const uint8_t* head, size_t headSize, FileBuffer& buffer)
+        : buffer_(buffer) {
+        size_t capacity = std::max(file.sizeHint(), headSize) + 1;
+        reserve(capacity);
+        std::memcpy(bytes_, head, headSize);
         size_ = headSize;
         while (true) {
-            size_ += file.read(bytes_.get() + size_, capacity_ - size_);
-            if (size_ < capacity_) return;
-            reserve(capacity_ * 2);
+            size_ += file.read(bytes_ + size_, capacity - size_);
+            if (size_ < capacity) return;
+            capacity *= 2;
+            reserve(capacity);
         }
     }
 
-    const uint8_t* data() const { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_; }
     size_t size() const { return size_; }
 
   private:
     void reserve(size_t capacity) {
         if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
-        PhotoMemory grown = allocatePhotoMemory(capacity);
-        if (!grown) throw EOutOfResources("Out of memory");
-        if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
-        bytes_ = std::move(grown);
-        capacity_ = capacity;
+        bytes_ = buffer_.room(capacity, size_);
+        if (bytes_ == nullptr) throw EOutOfResources("Out of memory");
     }
 
-    PhotoMemory bytes_;
+    FileBuffer& buffer_;
+    uint8_t* bytes_ = nullptr;
     size_t size_ = 0;
-    size_t capacity_ = 0;
 };
 
 // Sizes the raster the pixels go into to the header's size. When it cannot be made the view's
@@ -157,6 +158,21 @@ PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Pic
 
 }  // namespace
 
+uint8_t* FileBuffer::room(size_t bytes, size_t kept) {
+    // A room far larger than asked for is given back rather than kept: one large file read once
+    // must not hold its memory for every small one after it.
+    if (capacity_ >= bytes && (kept > 0 || capacity_ / 2 <= bytes)) return memory_.get();
+    if (kept == 0) {  // nothing to carry over: the old room goes before the new one is made
+        memory_.reset();
+        capacity_ = 0;
+    }
+    PhotoMemory grown = allocatePhotoMemory(bytes);
+    if (grown && kept > 0) std::memcpy(grown.get(), memory_.get(), std::min(kept, capacity_));
+    memory_ = std::move(grown);
+    capacity_ = memory_ ? bytes : 0;
+    return memory_.get();
+}
+
 void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher) {
     const PhotoHeader header = decoder.readHeader();
     PixelsOutcome outcome;
@@ -213,7 +229,8 @@ DecoderFactory decoderForExtension(std::string_view extension) {
     return entry != nullptr ? entry->make : nullptr;
 }
 
-void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher) {
+void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher,
+                     FileBuffer* buffer) {
     PhotoFile file(path);
     uint8_t head[kMinimumSize];
     if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
@@ -226,7 +243,8 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
     }
     // One read serves both the sniffing above and the decoder: the file is not opened a second
     // time, so it cannot change or vanish in between.
-    const FileBytes bytes(file, head, kMinimumSize);
+    FileBuffer ownBuffer;
+    const FileBytes bytes(file, head, kMinimumSize, buffer != nullptr ? *buffer : ownBuffer);
     decodeInto(*make(bytes.data(), bytes.size()), picture, watcher);
 }
 

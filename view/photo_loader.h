@@ -8,9 +8,26 @@
 #include <string_view>
 
 #include "view/decoders.h"
+#include "view/photo_memory.h"
 #include "view/picture.h"
 
 namespace vantoro {
+
+// The memory photo files are read into. Loads that share one read each file into the pages the
+// file before left there, when they hold it, instead of into pages the system must give anew, a
+// fault each: a view keeps one for all its loads. What it keeps is at most about twice the last
+// file.
+class FileBuffer {
+  public:
+    // Room for at least `bytes`, keeping the first `kept` bytes of the room before; nullptr when
+    // the system cannot give it (the room before is then gone).
+    uint8_t* room(size_t bytes, size_t kept);
+    size_t capacity() const { return capacity_; }
+
+  private:
+    PhotoMemory memory_;
+    size_t capacity_ = 0;
+};
 
 // Loads the file at path (relative to the working folder) into picture. Failures throw, in this
 // order of checks:
@@ -19,8 +36,10 @@ namespace vantoro {
 // - EInvalidGraphic "Unknown picture file extension (.<ext>)" when it does not begin "BM" and its
 //   extension names no decoder;
 // - the decoder's own error, with the picture as view/decoders.h says.
-// The watcher, if any, is told about the pixels as they are decoded.
-void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher = nullptr);
+// The watcher, if any, is told about the pixels as they are decoded. The file is read into
+// `buffer` when one is given, else into memory of its own.
+void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher = nullptr,
+                     FileBuffer* buffer = nullptr);
 
 // Makes a format's decoder over a file held in memory (see view/decoders.h).
 using DecoderFactory = std::unique_ptr<FileDecoder> (*)(const uint8_t* data, size_t size);

@@ -22,7 +22,7 @@ void PhotoView::loadPhotoByPath(const std::string& path) {
     const QSize device = deviceSize();
     FittedPicture fitted;
     try {
-        fitted = loadAndFit(path, picture_, device.width(), device.height(), filter_);
+        fitted = loadAndFit(path, picture_, device.width(), device.height(), filter_, &fileBuffer_);
     } catch (...) {
         pictureChanged();
         throw;

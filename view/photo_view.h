@@ -50,6 +50,7 @@ class PhotoView : public QWidget {
 
     ViewColor color_ = ViewColor::ButtonFace;
     Picture picture_;
+    FileBuffer fileBuffer_;  // kept for the next load, which then reads into pages already given
     ScalingFilter filter_ = ScalingFilter::Nearest;
     FittedPicture fitted_;
     QImage fittedImage_;  // wraps fitted_.image without copying it

@@ -243,9 +243,9 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
 }
 
 FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
-                         ScalingFilter filter) {
+                         ScalingFilter filter, FileBuffer* buffer) {
     FitWhileDecoding fit(viewWidth, viewHeight, filter);
-    loadPhotoByPath(path, picture, &fit);
+    loadPhotoByPath(path, picture, &fit, buffer);
     return fit.fit(picture);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "view/fit.h"
+#include "view/photo_loader.h"
 #include "view/picture.h"
 #include "view/resample.h"
 
@@ -25,9 +26,9 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
 
 // Loads the photo at path into picture as loadPhotoByPath does and returns its fit as fitIntoView
 // would, the two at once: the rows the decoder has finished are scaled on a second thread while it
-// decodes the next. Throws what the load throws.
+// decodes the next. The file is read into `buffer` when one is given. Throws what the load throws.
 FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
-                         ScalingFilter filter);
+                         ScalingFilter filter, FileBuffer* buffer = nullptr);
 
 // Row y of the whole view, `width` pixels wide (the view the picture was fitted into), written to
 // `out`: the fitted picture's row in its place, the rest colour (0xRRGGBB), every pixel opaque.

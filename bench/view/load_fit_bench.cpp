@@ -1,9 +1,9 @@
 // Loading a 24-megapixel JPEG (6000 x 4000, baseline) by path and fitting it into a 1920 x 1080
 // view with the box filter, against libjpeg-turbo decoding the same file alone, from memory into a
 // whole-image buffer made and touched once beforehand (the decode alone, no memory to set up),
-// taking turns at going first within each iteration. The load goes into one picture kept across
-// loads, as the view's is, which also makes its raster once. Counters: load_fit_over_decode
-// (target: at most 1.10), decode_ms and load_fit_ms.
+// taking turns at going first within each iteration. The load goes into one picture and reads into
+// one file buffer kept across loads, as the view's are, which also makes their memory once.
+// Counters: load_fit_over_decode (target: at most 1.10), decode_ms and load_fit_ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -55,11 +55,11 @@ double decodeAloneMs(const Bytes& file, std::vector<uint8_t>& image) {
     return msSince(start);
 }
 
-// Into one picture kept across loads, as the view keeps its own: a photo of the size of the one
-// before takes over its raster.
-double loadAndFitMs(const std::string& path, Picture& picture) {
+// Into one picture and from one file buffer kept across loads, as the view keeps its own: a photo
+// of the size of the one before takes over their memory.
+double loadAndFitMs(const std::string& path, Picture& picture, FileBuffer& buffer) {
     const auto start = Clock::now();
-    const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box);
+    const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box, &buffer);
     benchmark::DoNotOptimize(fitted.image.bits());
     return msSince(start);
 }
@@ -75,15 +75,16 @@ void BM_LoadAndFitAgainstDecodeAlone(benchmark::State& state) {
     std::vector<uint8_t> image;
     decodeAloneMs(file, image);  // makes and touches the buffer
     Picture picture;
-    loadAndFitMs(path.string(), picture);  // the view's picture holds the photo before
+    FileBuffer buffer;
+    loadAndFitMs(path.string(), picture, buffer);  // the view's picture holds the photo before
     double decodeMs = 0, loadFitMs = 0;
     bool decodeFirst = true;
     for (auto _ : state) {
         if (decodeFirst) {
             decodeMs += decodeAloneMs(file, image);
-            loadFitMs += loadAndFitMs(path.string(), picture);
+            loadFitMs += loadAndFitMs(path.string(), picture, buffer);
         } else {
-            loadFitMs += loadAndFitMs(path.string(), picture);
+            loadFitMs += loadAndFitMs(path.string(), picture, buffer);
             decodeMs += decodeAloneMs(file, image);
         }
         decodeFirst = !decodeFirst;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "jpeg_fixtures.h"
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view_fixtures.h"
@@ -86,6 +87,30 @@ TEST(PhotoLoader, LargeFileIsReadWhole) {
     ASSERT_EQ(picture.height(), 1200);
     for (auto [x, y] : {std::pair{0, 0}, {1399, 0}, {0, 1199}, {1399, 1199}, {700, 600}})
         EXPECT_EQ(test::argbAt(picture, x, y), 0xFF000000 | rgb(x, y)) << x << "," << y;
+}
+
+TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
+    // Each load through the shared buffer gives what a load with a buffer of its own gives: a
+    // file cut short after a whole one must not decode the whole one's bytes beyond its end, and a
+    // small file after a large one lets most of the large one's memory go.
+    TempFolder folder;
+    const Bytes whole = encodeJpeg(1600, 1200, JCS_RGB, 3, cameraLikeSamples(1600, 1200));
+    const std::string wholePath = folder.write("whole.jpg", whole);
+    const std::string cutPath =
+        folder.write("cut.jpg", Bytes(whole.begin(), whole.begin() + whole.size() * 7 / 10));
+    const std::string smallPath = folder.write("small.bmp", kRedPixels);
+    FileBuffer buffer;
+    size_t wholeCapacity = 0;
+    for (const std::string& path : {wholePath, cutPath, smallPath, wholePath, cutPath}) {
+        Picture shared, own;
+        loadPhotoByPath(path, shared, nullptr, &buffer);
+        loadPhotoByPath(path, own);
+        EXPECT_EQ(test::allPixels(shared), test::allPixels(own)) << path;
+        if (path == wholePath) wholeCapacity = buffer.capacity();
+        if (path == cutPath)
+            EXPECT_EQ(buffer.capacity(), wholeCapacity) << "read into the same room";
+        if (path == smallPath) EXPECT_LT(buffer.capacity(), whole.size() / 2);
+    }
 }
 
 TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
