@@ -98,6 +98,17 @@ bool oneColour(const Picture& picture, int from, int to) {
     return true;
 }
 
+// Whether the first `count` rows of `width` pixels at `rows`, `stride` bytes apart, are all the
+// pixel `colour`.
+bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t colour) {
+    for (int y = 0; y < count; ++y) {
+        const uint8_t* p = rows + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, p += 4)
+            if (std::memcmp(p, &colour, 4) != 0) return false;
+    }
+    return true;
+}
+
 // Grey output comes as one palette index a pixel at the start of the row; widen it in place from
 // the right, where a 4-byte pixel never overwrites an index not yet read.
 void expandIndexed(uint8_t* row, int width, const JSAMPLE* levels) {
@@ -197,6 +208,12 @@ class JpegDecoder final : public FileDecoder {
 
     // Decodes every row into the picture, sized to the header. Returns false when the library
     // fails.
+    //
+    // While every row so far is one colour, the rows are decoded into a band of their own and only
+    // their colour is kept, so that a photo of one colour takes no raster at all: a small file
+    // that claims a huge grey picture, say. At the first row of another colour the rows above it
+    // become the picture's top rows, held as their colour, and from there on the rows go straight
+    // into the picture. A photo's first row already differs, so it pays for one band copied.
     bool readScanlines(Picture& picture) {
         if (setjmp(errors_.jump)) return false;
         jpeg_decompress_struct& cinfo = cinfo_;
@@ -210,6 +227,11 @@ class JpegDecoder final : public FileDecoder {
         const int width = static_cast<int>(cinfo.output_width);
         const int height = static_cast<int>(cinfo.output_height);
         const int iMcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
+        const size_t stride = picture.bytesPerLine();
+        constexpr int kBandRows = 16;
+        band_.resize(stride * kBandRows);
+        bool uniform = true;
+        uint32_t colour = 0;  // of every row so far, while uniform
         bool fillLookedFor = false;
         while (static_cast<int>(cinfo.output_scanline) < height) {
             const int y = static_cast<int>(cinfo.output_scanline);
@@ -218,19 +240,29 @@ class JpegDecoder final : public FileDecoder {
             // show that colour; should they not, the library goes on to the last row.
             if (!fillLookedFor && y >= firstFillRow(cinfo, errors_) && y < height) {
                 fillLookedFor = true;
-                if (oneColour(picture, std::max(0, y - iMcuHeight), y)) {
-                    uint32_t colour;
+                if (uniform && y > 0) {
+                    picture.fill(colour);
+                    return true;
+                }
+                const int lastRead = std::max(picture.topRows(), y - iMcuHeight);
+                if (!uniform && oneColour(picture, lastRead, y)) {
                     std::memcpy(&colour, picture.scanLine(y - 1), 4);
                     picture.fillFrom(y, colour);
                     break;
                 }
             }
-            JSAMPROW rows[16];
-            int count = std::min<int>(std::min<int>(cinfo.rec_outbuf_height, 16), height - y);
+            JSAMPROW rows[kBandRows];
+            int count =
+                std::min<int>(std::min<int>(cinfo.rec_outbuf_height, kBandRows), height - y);
             if (count < 1) count = 1;
-            for (int i = 0; i < count; ++i) rows[i] = picture.scanLine(y + i);
+            for (int i = 0; i < count; ++i)
+                rows[i] = uniform ? band_.data() + stride * i : picture.scanLine(y + i);
             const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
             if (got <= 0) {
+                if (uniform) {
+                    picture.setTopRows(y, colour);
+                    uniform = false;
+                }
                 // Only a suspending data source returns no rows; ours never suspends, but an
                 // endless loop is the one outcome that must not happen.
                 for (int r = y; r < height; ++r)
@@ -244,8 +276,16 @@ class JpegDecoder final : public FileDecoder {
                     convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
                 }
             }
+            if (uniform) {
+                if (y == 0) std::memcpy(&colour, band_.data(), 4);
+                if (rowsAre(band_.data(), got, width, stride, colour)) continue;
+                uniform = false;
+                picture.setTopRows(y, colour);
+                for (int i = 0; i < got; ++i) std::memcpy(picture.scanLine(y + i), rows[i], stride);
+            }
             rowsFinished(y + got);
         }
+        if (uniform) picture.fill(colour);
         // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
         // interest.
         return true;
@@ -260,6 +300,7 @@ class JpegDecoder final : public FileDecoder {
     bool grey_ = false;
     bool cmyk_ = false;
     JOCTET* profile_ = nullptr;  // from the library's malloc
+    std::vector<uint8_t> band_;  // the rows read while the photo is one colour
     unsigned int profileLength_ = 0;
 };
 

@@ -38,11 +38,17 @@ PhotoMemory allocatePhotoMemory(size_t bytes) {
 }
 
 void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep) {
+    releasePhotoMemory(block, keep, block.get_deleter().mappedBytes);
+}
+
+void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to) {
     const size_t bytes = block.get_deleter().mappedBytes;
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t from = (keep + page - 1) / page * page;
-    if (!block || bytes == 0 || from >= bytes) return;
-    ::madvise(block.get() + from, bytes - from, MADV_DONTNEED);
+    from = (from + page - 1) / page * page;
+    // The mapping runs to the end of its last page.
+    to = to >= bytes ? (bytes + page - 1) / page * page : to / page * page;
+    if (!block || bytes == 0 || from >= to) return;
+    ::madvise(block.get() + from, to - from, MADV_DONTNEED);
 }
 
 void prefaultPhotoMemory(uint8_t* from, size_t bytes) {

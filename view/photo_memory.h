@@ -24,6 +24,8 @@ PhotoMemory allocatePhotoMemory(size_t bytes);
 // Gives the system back the pages of a block beyond its first `keep` bytes, where it can (blocks
 // that are mappings); what is beyond then reads as zeros again.
 void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep);
+// The same for the whole pages within bytes [from, to) of the block.
+void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to);
 // Has the system give the pages of [from, from + bytes) now, so that writing them later costs no
 // page faults: meant for a thread that would otherwise wait. Contents are unchanged. Only advice:
 // where the system cannot, nothing happens.

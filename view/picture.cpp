@@ -48,6 +48,7 @@ void Picture::resize(int width, int height, bool zeroed) {
         width_ = width;
         height_ = height;
         storedRows_ = height;
+        topRows_ = 0;
         if (zeroed) std::memset(pixels_.get(), 0, bytes);
         return;
     }
@@ -61,6 +62,7 @@ void Picture::resize(int width, int height, bool zeroed) {
     width_ = width;
     height_ = height;
     storedRows_ = height;
+    topRows_ = 0;
 }
 
 void Picture::setOrientation(int orientation) {
@@ -77,6 +79,7 @@ int Picture::uprightHeight() const {
 
 uint32_t Picture::pixel(int x, int y) const {
     if (y >= storedRows_) return fillColour_;
+    if (y < topRows_) return topColour_;
     const uint8_t* p = scanLine(y) + static_cast<size_t>(x) * 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -87,10 +90,18 @@ void Picture::fillFrom(int row, uint32_t argb) {
     fillColour_ = argb;
     if (row == 0) {
         pixels_.reset();
+        topRows_ = 0;
     } else {
         releasePhotoMemoryBeyond(pixels_, static_cast<size_t>(row) * bytesPerLine());
     }
     storedRows_ = row;
+}
+
+void Picture::setTopRows(int rows, uint32_t argb) {
+    if (empty()) return;
+    topRows_ = std::clamp(rows, 0, storedRows_);
+    topColour_ = argb;
+    releasePhotoMemory(pixels_, 0, static_cast<size_t>(topRows_) * bytesPerLine());
 }
 
 void Picture::clear() {
@@ -100,6 +111,7 @@ void Picture::clear() {
     width_ = 0;
     height_ = 0;
     storedRows_ = 0;
+    topRows_ = 0;
 }
 
 }  // namespace vantoro

@@ -4,8 +4,9 @@
 //
 // The rows from storedRows() on are all one colour, fillColour(), and take no memory: a picture
 // that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
-// early keeps only the rows its data made. What the view draws and pixel() honour that; scanLine()
-// is only for the stored rows.
+// early keeps only the rows its data made. Likewise the rows above topRows(), when a decoder found
+// them one colour, topColour(). What the view draws and pixel() honour that; scanLine() is only for
+// the stored rows in between.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,12 @@ class Picture {
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     size_t bytesPerLine() const { return static_cast<size_t>(width_) * 4; }
 
-    // The rows held in the raster; every row below them is fillColour().
+    // The rows held in the raster end at storedRows(); every row below them is fillColour().
     int storedRows() const { return storedRows_; }
     uint32_t fillColour() const { return fillColour_; }
+    // They begin at topRows(); every row above them is topColour().
+    int topRows() const { return topRows_; }
+    uint32_t topColour() const { return topColour_; }
     // The pixel at x, y as 0xAARRGGBB, wherever it is held.
     uint32_t pixel(int x, int y) const;
 
@@ -57,7 +61,11 @@ class Picture {
 
     // Makes the rows from `row` on one colour (0xAARRGGBB) and gives back the memory they took;
     // with row 0 the whole picture is that colour and has no raster. Keeps the picture's size.
+    // Rows above topRows() stay as they are.
     void fillFrom(int row, uint32_t argb);
+    // Makes the rows above `rows` one colour and gives back the memory they took. Rows from
+    // storedRows() on stay as they are.
+    void setTopRows(int rows, uint32_t argb);
     void fill(uint32_t argb) { fillFrom(0, argb); }
     void clear();
 
@@ -68,6 +76,8 @@ class Picture {
     int height_ = 0;
     int storedRows_ = 0;
     uint32_t fillColour_ = 0;
+    int topRows_ = 0;
+    uint32_t topColour_ = 0;
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

@@ -111,14 +111,19 @@ void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n
 }
 
 // Sums the span's source rows column by column (each byte a channel of its own) into one
-// intermediate row: the stored ones, then any fill rows, which are one row read again. Acc must
-// hold 255 times the span's row count.
+// intermediate row: any top rows, which are one row read again, the stored ones, then any fill
+// rows, one row again. Acc must hold 255 times the span's row count.
 template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
-    const int stored = std::clamp(source.storedRows - rows.first, 0, rows.count);
-    if (stored > 0) addBlock(source.row(rows.first), source.stride, stored, true, n, sums);
-    if (stored < rows.count) addBlock(source.fillRow, 0, rows.count - stored, stored == 0, n, sums);
+    const int fillFrom = std::clamp(source.storedRows - rows.first, 0, rows.count);
+    const int top = std::clamp(source.topRows - rows.first, 0, fillFrom);
+    if (top > 0) addBlock(source.topRow, 0, top, true, n, sums);
+    if (fillFrom > top) {
+        addBlock(source.row(rows.first + top), source.stride, fillFrom - top, top == 0, n, sums);
+    }
+    if (fillFrom < rows.count)
+        addBlock(source.fillRow, 0, rows.count - fillFrom, fillFrom == 0, n, sums);
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -325,14 +330,17 @@ void BandScaler::scale(const ConstRaster& source, const Raster& destination, int
 }
 
 void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int from, int to) const {
-    // Rows whose footprint lies wholly in the fill are the fill's own colour: the average of one
-    // colour is that colour.
+    // Rows whose footprint lies wholly in the fill or wholly in the top rows are that colour: the
+    // average of one colour is that colour.
+    const auto paint = [&](int y, const uint8_t* pixel) {
+        uint8_t* out = whole.bits + static_cast<size_t>(y) * whole.stride;
+        for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, pixel, 4);
+    };
     int summed = to;
     while (summed > from && rows_[summed - 1].first >= source.storedRows) --summed;
-    for (int y = summed; y < to; ++y) {
-        uint8_t* out = whole.bits + static_cast<size_t>(y) * whole.stride;
-        for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, source.fillRow, 4);
-    }
+    for (int y = summed; y < to; ++y) paint(y, source.fillRow);
+    while (from < summed && rows_[from].first + rows_[from].count <= source.topRows)
+        paint(from++, source.topRow);
     if (summed == from) return;
     const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
                              summed - from, whole.stride};

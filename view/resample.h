@@ -19,9 +19,13 @@ struct ConstRaster {
     // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels).
     int storedRows = std::numeric_limits<int>::max();
     const uint8_t* fillRow = nullptr;
+    // Nor are the rows above topRows: each of them is topRow.
+    int topRows = 0;
+    const uint8_t* topRow = nullptr;
 
     const uint8_t* row(int y) const {
-        return y < storedRows ? bits + static_cast<size_t>(y) * stride : fillRow;
+        if (y >= storedRows) return fillRow;
+        return y < topRows ? topRow : bits + static_cast<size_t>(y) * stride;
     }
 };
 

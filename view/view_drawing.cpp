@@ -22,16 +22,36 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// The picture's raster as the resamplers read it: the rows it does not hold are its fill colour,
-// one row of it (kept in fillRow) read again and again.
-ConstRaster rasterOf(const Picture& picture, std::vector<uint8_t>& fillRow) {
-    if (picture.storedRows() < picture.height()) {
-        fillRow.resize(picture.bytesPerLine());
-        const uint32_t fill = picture.fillColour();
-        for (size_t x = 0; x < fillRow.size(); x += 4) std::memcpy(&fillRow[x], &fill, 4);
+// A row of width pixels of one colour, for the rows of a picture held only as their colour.
+class OneColourRow {
+  public:
+    const uint8_t* of(int width, uint32_t argb) {
+        pixels_.assign(static_cast<size_t>(width), argb);
+        return reinterpret_cast<const uint8_t*>(pixels_.data());
     }
-    return {picture.bits(),         picture.width(),      picture.height(),
-            picture.bytesPerLine(), picture.storedRows(), fillRow.data()};
+
+  private:
+    std::vector<uint32_t> pixels_;
+};
+
+// The rows a picture holds only as their colour, as the resamplers read them: one row read again
+// and again.
+struct UnheldRows {
+    OneColourRow top;
+    OneColourRow fill;
+};
+
+// The picture's raster as the resamplers read it, its one-colour rows in `unheld`.
+ConstRaster rasterOf(const Picture& picture, UnheldRows& unheld) {
+    ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                       picture.storedRows()};
+    if (picture.storedRows() < picture.height())
+        raster.fillRow = unheld.fill.of(picture.width(), picture.fillColour());
+    if (picture.topRows() > 0) {
+        raster.topRows = picture.topRows();
+        raster.topRow = unheld.top.of(picture.width(), picture.topColour());
+    }
+    return raster;
 }
 
 // The box filter treats the two axes and both directions alike, so scaling the stored raster and
@@ -80,8 +100,8 @@ void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Ra
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    std::vector<uint8_t> fillRow;
-    const ConstRaster source = rasterOf(picture, fillRow);
+    UnheldRows unheld;
+    const ConstRaster source = rasterOf(picture, unheld);
     const int orientation = picture.orientation();
     const Raster fitted{bits, width, height, stride};
     // The nearest pixels of a turned photo are written straight where they show.
@@ -134,6 +154,7 @@ class FitWhileDecoding final : public PixelsWatcher {
         scaler_.emplace(filter_, picture.width(), picture.height(), scaled_->raster.width,
                         scaled_->raster.height);
         source_ = {picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
+        picture_ = &picture;
         worker_ = std::thread([this] { scaleAsRowsFinish(); });
     }
 
@@ -164,8 +185,8 @@ class FitWhileDecoding final : public PixelsWatcher {
                                 picture.height() == source_.height;
         if (!sameRaster || scaledRows_ == 0)
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
-        std::vector<uint8_t> fillRow;
-        const ConstRaster source = rasterOf(picture, fillRow);
+        UnheldRows unheld;
+        const ConstRaster source = rasterOf(picture, unheld);
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};
@@ -190,9 +211,18 @@ class FitWhileDecoding final : public PixelsWatcher {
                 });
             }
             if (finished_.load(std::memory_order_acquire) < needed) return;
+            if (scaledRows_ == 0) learnTopRows();
             scaler_->scale(source_, scaled_->raster, scaledRows_, to);
             scaledRows_ = to;
         }
+    }
+
+    // A decoder that holds the photo's first rows as their colour says so before it tells of any
+    // finished row, and leaves them so.
+    void learnTopRows() {
+        if (picture_->topRows() <= 0) return;
+        source_.topRows = picture_->topRows();
+        source_.topRow = topRow_.of(source_.width, picture_->topColour());
     }
 
     // While it waits, the thread has the system give the pages of the rows the decoder writes
@@ -202,9 +232,10 @@ class FitWhileDecoding final : public PixelsWatcher {
         const size_t stride = source_.stride;
         const int ahead = static_cast<int>(std::max<size_t>(kAheadBytes / stride, 1));
         const int until = std::min(source_.height, needed + ahead);
-        if (until <= prefaulted_) return;
-        prefaultPhotoMemory(const_cast<uint8_t*>(source_.bits) + stride * prefaulted_,
-                            stride * static_cast<size_t>(until - prefaulted_));
+        const int from = std::max(prefaulted_, source_.topRows);  // no pages for the top rows
+        if (until <= from) return;
+        prefaultPhotoMemory(const_cast<uint8_t*>(source_.bits) + stride * from,
+                            stride * static_cast<size_t>(until - from));
         prefaulted_ = until;
     }
 
@@ -215,6 +246,8 @@ class FitWhileDecoding final : public PixelsWatcher {
     std::optional<ScaledAsStored> scaled_;
     std::optional<BandScaler> scaler_;
     ConstRaster source_;
+    const Picture* picture_ = nullptr;  // the decoder's, which the worker reads only as above
+    OneColourRow topRow_;
     int scaledRows_ = 0;  // the worker's until it has been joined
     int prefaulted_ = 0;  // the worker's
     std::thread worker_;

@@ -1,9 +1,11 @@
-// A JPEG whose data end early shows what libjpeg itself makes of it, to the pixel, although the
-// decoder stops asking for rows once only the library's one-colour fill is left.
+// A JPEG whose data end early, or whose rows are one colour, shows what libjpeg itself makes of
+// it, to the pixel, although the decoder stops asking for rows once only the library's one-colour
+// fill is left and holds rows of one colour only as their colour.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,63 @@ TEST(JpegTruncation, TheFillIsTheLibrarysOwnToThePixel) {
         EXPECT_LT(picture.storedRows(), kHeight * 2) << c.name << ", claiming more rows";
         // The decoder did stop early somewhere, or the comparison proves nothing about the fill.
         EXPECT_TRUE(filled) << c.name;
+    }
+}
+
+// The offset just past the first scan's data: its first marker other than a restart marker.
+size_t firstScanEnd(const Bytes& file) {
+    for (size_t i = firstScanData(file); i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] != 0 && (file[i + 1] < 0xD0 || file[i + 1] > 0xD7))
+            return i;
+    return file.size();
+}
+
+TEST(JpegOneColour, RowsOfOneColourAreTheLibrarysOwnAndTakeNoMemory) {
+    constexpr int kWidth = 200, kHeight = 300;
+    const auto photo = cameraLikeSamples(kWidth, kHeight);
+    const auto grey = [](int, int, uint8_t* s) { s[0] = s[1] = s[2] = 128; };
+    const auto blackAbove = [photo](int x, int y, uint8_t* s) mutable {
+        photo(x, y, s);
+        if (y < 37) s[0] = s[1] = s[2] = 0;
+    };
+    const auto greyBelow = [photo](int x, int y, uint8_t* s) mutable {
+        photo(x, y, s);
+        if (y >= 150) s[0] = s[1] = s[2] = 128;
+    };
+    const auto oneWhitePixel = [](int x, int y, uint8_t* s) {
+        s[0] = s[1] = s[2] = x == 50 && y == kHeight - 1 ? 255 : 128;
+    };
+    struct OneColourCase {
+        const char* name;
+        std::function<void(int, int, uint8_t*)> samples;
+        bool progressive;
+        bool cutHalfWay;  // through its first scan's data
+        bool held;        // whether the picture keeps a raster
+        bool top;         // whether it holds its first rows as their colour
+    };
+    const OneColourCase cases[] = {
+        {"grey", grey, false, false, false, false},
+        {"grey, progressive", grey, true, false, false, false},
+        // The rows up to the cut are grey, then libjpeg decodes a few rows of noise.
+        {"grey, cut half way", grey, false, true, true, true},
+        // Its first scan has only the average of each block, and the rest of it is that grey.
+        {"grey, progressive, cut half way", grey, true, true, false, false},
+        {"black above the photo", blackAbove, false, false, true, true},
+        {"black above the photo, progressive", blackAbove, true, false, true, true},
+        {"the photo above grey", greyBelow, false, false, true, false},
+        {"the photo above grey, progressive", greyBelow, true, false, true, false},
+        {"grey but for one white pixel in the last row", oneWhitePixel, false, false, true, true},
+        {"grey but for one white pixel, progressive", oneWhitePixel, true, false, true, true},
+    };
+    for (const OneColourCase& c : cases) {
+        Bytes file = encodeJpeg(kWidth, kHeight, JCS_RGB, 3, c.samples, c.progressive, {}, 90);
+        if (c.cutHalfWay) file.resize((firstScanData(file) + firstScanEnd(file)) / 2);
+        Picture picture;
+        decodeJpeg(file.data(), file.size(), picture);
+        ASSERT_EQ(picture.height(), kHeight) << c.name;
+        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << c.name;
+        EXPECT_EQ(picture.bits() != nullptr, c.held) << c.name;
+        EXPECT_EQ(picture.topRows() > 0, c.top) << c.name;
     }
 }
 

@@ -29,6 +29,19 @@ std::vector<Case> cases() {
         encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), false, {}, 90);
     const Bytes progressive =
         encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), true, {}, 90);
+    // Rows of one colour first, which the decoder holds only as their colour (not black, which
+    // is what pages never written read as).
+    const auto samples = cameraLikeSamples(kWidth, kHeight);
+    const Bytes skyAbove =
+        encodeJpeg(kWidth, kHeight, JCS_RGB, 3, [samples](int x, int y, uint8_t* s) mutable {
+            samples(x, y, s);
+            if (y < 300) {
+                s[0] = 90;
+                s[1] = 160;
+                s[2] = 200;
+            }
+        });
+    const auto grey = [](int, int, uint8_t* s) { s[0] = s[1] = s[2] = 77; };
     Bytes damaged = progressive;
     damaged.resize(damaged.size() / 2);
     for (size_t i = damaged.size() / 2; i < damaged.size(); i += 97) damaged[i] ^= 0x5A;
@@ -39,6 +52,8 @@ std::vector<Case> cases() {
         {"mirrored by its EXIF tag", withSegment(photo, exifOrientationSegment(2)), "jpg"},
         {"cut half way", Bytes(photo.begin(), photo.begin() + static_cast<long>(photo.size() / 2)),
          "jpg"},
+        {"sky above the photo", skyAbove, "jpg"},
+        {"one colour", encodeJpeg(kWidth, kHeight, JCS_RGB, 3, grey, false, {}, 90), "jpg"},
         {"damaged", damaged, "jpg"},
         {"a bitmap, whose decoder does not tell its rows",
          test::bmp24(300, 200, [](int x, int y) { return uint32_t(x * 7 + y * 3) * 0x010203u; }),

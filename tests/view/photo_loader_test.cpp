@@ -107,9 +107,12 @@ TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
         loadPhotoByPath(path, own);
         EXPECT_EQ(test::allPixels(shared), test::allPixels(own)) << path;
         if (path == wholePath) wholeCapacity = buffer.capacity();
-        if (path == cutPath)
+        if (path == cutPath) {
             EXPECT_EQ(buffer.capacity(), wholeCapacity) << "read into the same room";
-        if (path == smallPath) EXPECT_LT(buffer.capacity(), whole.size() / 2);
+        }
+        if (path == smallPath) {
+            EXPECT_LT(buffer.capacity(), whole.size() / 2);
+        }
     }
 }
 

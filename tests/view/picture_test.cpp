@@ -45,27 +45,34 @@ TEST(Picture, FillsAndResizes) {
     EXPECT_EQ(test::argbAt(picture, 1499, 999), 0xFFFFFFFFu);
 }
 
-// A picture whose lower rows are one colour draws exactly as the same picture with those rows held
-// in its raster, through both filters, turned or not, whichever rows the view's footprints take.
+// A picture whose lower rows, upper rows or both are one colour draws exactly as the same picture
+// with those rows held in its raster, through both filters, turned or not, whichever rows the
+// view's footprints take.
 TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     const auto photo = [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y; };
-    constexpr uint32_t kFill = 0xFF808080u;
-    for (const int stored : {0, 1, 7, 30, 64}) {
+    constexpr uint32_t kFill = 0xFF808080u, kTop = 0xFF5AA0C8u;
+    const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 7},   {0, 30},  {0, 64},
+                                                {1, 64}, {7, 30}, {30, 31}, {63, 64}, {20, 20}};
+    for (const auto& [top, stored] : topAndStored) {
         for (const int orientation : {1, 6}) {
-            Picture held = test::makePicture(
-                50, 64, [&](int x, int y) { return y < stored ? photo(x, y) : kFill; });
+            Picture held = test::makePicture(50, 64, [&](int x, int y) {
+                return y >= stored ? kFill : y < top ? kTop : photo(x, y);
+            });
             Picture filled = test::makePicture(50, 64, photo);
             filled.fillFrom(stored, kFill);
+            filled.setTopRows(top, kTop);
             held.setOrientation(orientation);
             filled.setOrientation(orientation);
             ASSERT_EQ(filled.storedRows(), stored);
+            ASSERT_EQ(filled.topRows(), std::min(top, stored));
             ASSERT_EQ(test::allPixels(filled), test::allPixels(held));
             for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
-                for (const auto [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
+                for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
                     EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
                               test::allPixels(fitIntoView(held, w, h, filter).image))
-                        << "stored " << stored << ", orientation " << orientation << ", " << w
-                        << " x " << h << (filter == ScalingFilter::Box ? " box" : " nearest");
+                        << "top " << top << ", stored " << stored << ", orientation " << orientation
+                        << ", " << w << " x " << h
+                        << (filter == ScalingFilter::Box ? " box" : " nearest");
                 }
             }
         }
