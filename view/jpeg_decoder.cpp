@@ -85,10 +85,10 @@ int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors
         std::min<int64_t>((errors.furthestIMcuRow + kRowsOfReach) * iMcuHeight, height));
 }
 
-// Whether the rows [from, to) are all one pixel, the one at the start of row `from`.
-bool oneColour(const Picture& picture, int from, int to) {
+// Whether the rows [from, to) are all one pixel, the one at the start of row `from`, given in
+// `first`.
+bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
     if (from >= to) return false;
-    uint32_t first;
     std::memcpy(&first, picture.scanLine(from), 4);
     for (int y = from; y < to; ++y) {
         const uint8_t* p = picture.scanLine(y);
@@ -232,23 +232,22 @@ class JpegDecoder final : public FileDecoder {
         band_.resize(stride * kBandRows);
         bool uniform = true;
         uint32_t colour = 0;  // of every row so far, while uniform
-        bool fillLookedFor = false;
+        // Grey output is dithered, and the dithering carries each pixel's error into the rows
+        // below: the rows the library makes of its fill need not be one colour, nor the same as
+        // the rows read, so a grey photo is read to its last row.
+        bool fillLookedFor = grey;
         while (static_cast<int>(cinfo.output_scanline) < height) {
             const int y = static_cast<int>(cinfo.output_scanline);
             // Once the data have run out, the rows below a few iMCU rows further on are the
             // library's fill of one colour: they are not asked for, nor held. The last rows read
             // show that colour; should they not, the library goes on to the last row.
-            if (!fillLookedFor && y >= firstFillRow(cinfo, errors_) && y < height) {
+            if (!fillLookedFor && y > 0 && y >= firstFillRow(cinfo, errors_)) {
                 fillLookedFor = true;
-                if (uniform && y > 0) {
-                    picture.fill(colour);
-                    return true;
-                }
                 const int lastRead = std::max(picture.topRows(), y - iMcuHeight);
-                if (!uniform && oneColour(picture, lastRead, y)) {
-                    std::memcpy(&colour, picture.scanLine(y - 1), 4);
-                    picture.fillFrom(y, colour);
-                    break;
+                uint32_t shown = colour;
+                if (uniform || oneColour(picture, lastRead, y, shown)) {
+                    picture.fillFrom(uniform ? 0 : y, shown);
+                    return true;
                 }
             }
             JSAMPROW rows[kBandRows];

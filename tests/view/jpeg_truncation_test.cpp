@@ -46,6 +46,33 @@ std::vector<uint32_t> libraryPixels(const Bytes& file) {
     return pixels;
 }
 
+// Every pixel of a grey file as libjpeg decodes it on its own through the view's palette of 236
+// levels, dithered, as 0xAARRGGBB.
+std::vector<uint32_t> libraryGreyPixels(const Bytes& file) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.emit_message = ignoreMessage;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_GRAYSCALE;
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 236;
+    jpeg_start_decompress(&cinfo);
+    std::vector<uint32_t> pixels;
+    std::vector<JSAMPLE> row(cinfo.output_width);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        for (const JSAMPLE index : row)
+            pixels.push_back(0xFF000000u | 0x010101u * cinfo.colormap[0][index]);
+    }
+    jpeg_abort_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
 // The offset of the first scan's data: just past its start-of-scan header.
 size_t firstScanData(const Bytes& file) {
     for (size_t i = 0; i + 3 < file.size(); ++i)
@@ -114,6 +141,30 @@ TEST(JpegTruncation, TheFillIsTheLibrarysOwnToThePixel) {
         EXPECT_LT(picture.storedRows(), kHeight * 2) << c.name << ", claiming more rows";
         // The decoder did stop early somewhere, or the comparison proves nothing about the fill.
         EXPECT_TRUE(filled) << c.name;
+    }
+}
+
+// Grey output is dithered, and the dithering of the library's fill carries on the errors of the
+// rows above it: the fill is not one colour, and the decoder reads such a file to its last row.
+TEST(JpegTruncation, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
+    constexpr int kHeight = 400;
+    for (const int width : {1, 3, 8, 96}) {
+        const auto photo = cameraLikeSamples(width, kHeight);
+        const Bytes whole =
+            encodeJpeg(width, kHeight, JCS_GRAYSCALE, 1, [photo](int x, int y, uint8_t* s) mutable {
+                uint8_t rgb[3];
+                photo(x, y, rgb);
+                s[0] = rgb[0];
+            });
+        const size_t data = firstScanData(whole);
+        for (const size_t cut : {data, data + 40, data + 400}) {
+            const Bytes file(whole.begin(),
+                             whole.begin() + static_cast<long>(std::min(cut, whole.size())));
+            Picture picture;
+            decodeJpeg(file.data(), file.size(), picture);
+            EXPECT_EQ(test::allPixels(picture), libraryGreyPixels(file))
+                << width << " wide, cut at " << cut;
+        }
     }
 }
 
