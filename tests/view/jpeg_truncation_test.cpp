@@ -23,7 +23,9 @@ namespace {
 
 void ignoreMessage(j_common_ptr, int) {}
 
-// Every pixel as libjpeg decodes the file on its own, with the view's settings, as 0xAARRGGBB.
+// Every pixel as libjpeg decodes the file on its own with the view's settings, as 0xAARRGGBB: a
+// colour file straight into the picture's byte order, a grey one through a palette of 236 levels,
+// dithered.
 std::vector<uint32_t> libraryPixels(const Bytes& file) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr errors;
@@ -32,41 +34,20 @@ std::vector<uint32_t> libraryPixels(const Bytes& file) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&cinfo, TRUE);
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
-    std::vector<uint32_t> pixels(static_cast<size_t>(cinfo.output_width) * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row =
-            reinterpret_cast<JSAMPROW>(&pixels[cinfo.output_scanline * cinfo.output_width]);
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_abort_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return pixels;
-}
-
-// Every pixel of a grey file as libjpeg decodes it on its own through the view's palette of 236
-// levels, dithered, as 0xAARRGGBB.
-std::vector<uint32_t> libraryGreyPixels(const Bytes& file) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    errors.emit_message = ignoreMessage;
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_GRAYSCALE;
-    cinfo.quantize_colors = TRUE;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    cinfo.quantize_colors = grey ? TRUE : FALSE;
     cinfo.desired_number_of_colors = 236;
     jpeg_start_decompress(&cinfo);
-    std::vector<uint32_t> pixels;
-    std::vector<JSAMPLE> row(cinfo.output_width);
+    std::vector<uint32_t> pixels(static_cast<size_t>(cinfo.output_width) * cinfo.output_height);
+    std::vector<JSAMPLE> indices(cinfo.output_width);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        for (const JSAMPLE index : row)
-            pixels.push_back(0xFF000000u | 0x010101u * cinfo.colormap[0][index]);
+        uint32_t* out = &pixels[cinfo.output_scanline * cinfo.output_width];
+        JSAMPROW row = grey ? indices.data() : reinterpret_cast<JSAMPROW>(out);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+        for (size_t x = 0; grey && x < indices.size(); ++x)
+            out[x] = 0xFF000000u | 0x010101u * cinfo.colormap[0][indices[x]];
     }
     jpeg_abort_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -162,7 +143,7 @@ TEST(JpegTruncation, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
                              whole.begin() + static_cast<long>(std::min(cut, whole.size())));
             Picture picture;
             decodeJpeg(file.data(), file.size(), picture);
-            EXPECT_EQ(test::allPixels(picture), libraryGreyPixels(file))
+            EXPECT_EQ(test::allPixels(picture), libraryPixels(file))
                 << width << " wide, cut at " << cut;
         }
     }
