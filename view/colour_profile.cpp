@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantoro {
@@ -13,16 +14,12 @@ struct ProfileCloser {
 };
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
-struct TransformDeleter {
-    void operator()(void* transform) const { cmsDeleteTransform(transform); }
-};
-
 void ignoreLibraryError(cmsContext, cmsUInt32Number, const char*) {}
 
 }  // namespace
 
-void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile) {
-    if (pixels.width <= 0 || pixels.height <= 0 || profile.empty()) return;
+SrgbConversion::SrgbConversion(const std::vector<uint8_t>& profile) {
+    if (profile.empty()) return;
     // A broken profile is the photo's problem, not the user's: nothing is printed.
     static const bool quiet = (cmsSetLogErrorHandler(ignoreLibraryError), true);
     (void)quiet;
@@ -32,13 +29,25 @@ void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile) {
     const Profile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return;
     // The fourth byte of each pixel is left as it is.
-    const std::unique_ptr<void, TransformDeleter> transform(cmsCreateTransform(
-        source.get(), TYPE_BGRA_8, srgb.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0));
-    if (!transform) return;
-    for (int y = 0; y < pixels.height; ++y) {
+    transform_ = cmsCreateTransform(source.get(), TYPE_BGRA_8, srgb.get(), TYPE_BGRA_8,
+                                    INTENT_PERCEPTUAL, 0);
+}
+
+SrgbConversion::~SrgbConversion() {
+    if (transform_ != nullptr) cmsDeleteTransform(transform_);
+}
+
+void SrgbConversion::convert(const Raster& pixels, int from, int to) const {
+    if (transform_ == nullptr || pixels.width <= 0) return;
+    for (int y = std::max(from, 0); y < std::min(to, pixels.height); ++y) {
         uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.stride;
-        cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(pixels.width));
+        cmsDoTransform(transform_, row, row, static_cast<cmsUInt32Number>(pixels.width));
     }
+}
+
+void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile) {
+    if (pixels.width <= 0 || pixels.height <= 0 || profile.empty()) return;
+    SrgbConversion(profile).convert(pixels, 0, pixels.height);
 }
 
 }  // namespace vantoro

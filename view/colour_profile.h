@@ -4,15 +4,32 @@
 // without a profile is sRGB already and costs nothing.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "view/resample.h"
 
 namespace vantoro {
 
-// Converts the pixels (blue, green, red, fourth byte) from the RGB profile to sRGB, perceptual
-// intent, in place. A profile the library rejects, or one that is not for RGB colours, leaves them
-// as they are.
+// The conversion of pixels (blue, green, red, fourth byte) from an RGB profile to sRGB, perceptual
+// intent, in place; made once, to be used on as many pixels as wanted, from any thread. A profile
+// the library rejects, or one that is not for RGB colours, converts nothing: the pixels stay as
+// they are.
+class SrgbConversion {
+  public:
+    explicit SrgbConversion(const std::vector<uint8_t>& profile);
+    ~SrgbConversion();
+    SrgbConversion(const SrgbConversion&) = delete;
+    SrgbConversion& operator=(const SrgbConversion&) = delete;
+
+    // Rows [from, to) of the pixels.
+    void convert(const Raster& pixels, int from, int to) const;
+
+  private:
+    void* transform_ = nullptr;
+};
+
+// Converts all the pixels from the profile to sRGB, as above.
 void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile);
 
 }  // namespace vantoro

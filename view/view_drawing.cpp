@@ -80,17 +80,19 @@ struct ScaledAsStored {
     Raster raster;
 };
 
-// Turns what was scaled as stored upright into the fitted pixels, converts them to sRGB and makes
-// every pixel opaque.
-void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Raster& fitted) {
+// Converts to sRGB the rows of what was scaled as stored from `convertedRows` on (those above
+// were converted already), turns it upright into the fitted pixels and makes every pixel opaque.
+// The colours are converted on the drawn pixels, which are far fewer than a camera's: a profile
+// then costs little beside the decoding, and next to nothing when the rows are converted as they
+// are scaled, beside it.
+void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Raster& fitted,
+                  const SrgbConversion& conversion, int convertedRows = 0) {
+    conversion.convert(scaled.raster, convertedRows, scaled.raster.height);
     if (scaled.raster.bits != fitted.bits) {
         const Raster& stored = scaled.raster;
         orientRaster(ConstRaster{stored.bits, stored.width, stored.height, stored.stride},
                      picture.orientation(), fitted);
     }
-    // The colours are converted on the drawn pixels, which are far fewer than a camera's: a
-    // profile then costs next to nothing beside the decoding.
-    convertToSrgb(fitted, picture.colourProfile());
     for (int y = 0; y < fitted.height; ++y) {
         uint8_t* p = fitted.bits + static_cast<size_t>(y) * fitted.stride + 3;
         for (int x = 0; x < fitted.width; ++x, p += 4) *p = 0xFF;
@@ -123,7 +125,7 @@ void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, in
             }
         }
     }
-    finishFitted(scaled, picture, fitted);
+    finishFitted(scaled, picture, fitted, SrgbConversion(picture.colourProfile()));
 }
 
 // Scales the rows of a photo that its decoder has finished, on a thread of its own, while the
@@ -155,6 +157,7 @@ class FitWhileDecoding final : public PixelsWatcher {
                         scaled_->raster.height);
         source_ = {picture.bits(), picture.width(), picture.height(), picture.bytesPerLine()};
         picture_ = &picture;
+        profile_ = header.colourProfile;
         worker_ = std::thread([this] { scaleAsRowsFinish(); });
     }
 
@@ -180,9 +183,9 @@ class FitWhileDecoding final : public PixelsWatcher {
     // kept the raster it was decoded into, finished with the rows that were left.
     FittedPicture fit(const Picture& picture) {
         ended();
-        const bool sameRaster = scaler_ && picture.bits() == source_.bits &&
-                                picture.width() == source_.width &&
-                                picture.height() == source_.height;
+        const bool sameRaster =
+            scaler_ && picture.bits() == source_.bits && picture.width() == source_.width &&
+            picture.height() == source_.height && picture.colourProfile() == profile_;
         if (!sameRaster || scaledRows_ == 0)
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
         UnheldRows unheld;
@@ -190,13 +193,14 @@ class FitWhileDecoding final : public PixelsWatcher {
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};
-        finishFitted(*scaled_, picture, fitted);
+        finishFitted(*scaled_, picture, fitted, *conversion_, scaledRows_);
         return std::move(fitted_);
     }
 
   private:
     // Bands of a few rows, each scaled once the source rows it is made from are final.
     void scaleAsRowsFinish() {
+        conversion_.emplace(profile_);  // made here, beside the decoding
         constexpr int kBandRows = 16;
         const int height = scaled_->raster.height;
         while (scaledRows_ < height) {
@@ -213,6 +217,7 @@ class FitWhileDecoding final : public PixelsWatcher {
             if (finished_.load(std::memory_order_acquire) < needed) return;
             if (scaledRows_ == 0) learnTopRows();
             scaler_->scale(source_, scaled_->raster, scaledRows_, to);
+            conversion_->convert(scaled_->raster, scaledRows_, to);
             scaledRows_ = to;
         }
     }
@@ -247,6 +252,8 @@ class FitWhileDecoding final : public PixelsWatcher {
     std::optional<BandScaler> scaler_;
     ConstRaster source_;
     const Picture* picture_ = nullptr;  // the decoder's, which the worker reads only as above
+    std::vector<uint8_t> profile_;      // the header's, which the picture takes when it loads
+    std::optional<SrgbConversion> conversion_;  // the worker's until it has been joined
     OneColourRow topRow_;
     int scaledRows_ = 0;  // the worker's until it has been joined
     int prefaulted_ = 0;  // the worker's

@@ -1,8 +1,10 @@
 // What standing a photo upright and converting its colour profile add to showing it: a 24-megapixel
 // JPEG (6000 x 4000) loaded by path and fitted into a 1920 x 1080 view with the box filter, three
 // ways within each iteration, taking turns at going first: plain, tagged with EXIF orientation 6,
-// and carrying a wide-gamut ICC profile. Counters: oriented_over_plain and profiled_over_plain, the
-// ratios of the times (targets: at most 1.10), and plain_ms.
+// and carrying a wide-gamut ICC profile. Each loads into one picture and reads through one file
+// buffer kept across loads, as the view does, so that fresh memory adds no noise. Counters:
+// oriented_over_plain and profiled_over_plain, the ratios of the times (targets: at most 1.10),
+// and plain_ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -43,11 +45,9 @@ std::string writeTemporary(const Bytes& file, const std::string& name) {
     return path.string();
 }
 
-double loadAndFitMs(const std::string& path) {
+double loadAndFitMs(const std::string& path, Picture& picture, FileBuffer& buffer) {
     const auto start = std::chrono::steady_clock::now();
-    Picture picture;
-    loadPhotoByPath(path, picture);
-    const FittedPicture fitted = fitIntoView(picture, 1920, 1080, ScalingFilter::Box);
+    const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box, &buffer);
     benchmark::DoNotOptimize(fitted.image.bits());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -59,6 +59,9 @@ void BM_UprightAndProfileAgainstPlain(benchmark::State& state) {
     const std::string orientedPath =
         writeTemporary(withSegment(plain, exifOrientationSegment(6)), "oriented.jpg");
     const std::string profiledPath = writeTemporary(photoJpeg(wideGamutProfile()), "icc.jpg");
+    Picture picture;
+    FileBuffer buffer;
+    loadAndFitMs(plainPath, picture, buffer);  // makes the memory the loads then share
     double plainMs = 0, orientedMs = 0, profiledMs = 0;
     int turn = 0;
     for (auto _ : state) {
@@ -66,13 +69,13 @@ void BM_UprightAndProfileAgainstPlain(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) {
             switch ((turn + i) % 3) {
                 case 0:
-                    plainMs += loadAndFitMs(plainPath);
+                    plainMs += loadAndFitMs(plainPath, picture, buffer);
                     break;
                 case 1:
-                    orientedMs += loadAndFitMs(orientedPath);
+                    orientedMs += loadAndFitMs(orientedPath, picture, buffer);
                     break;
                 default:
-                    profiledMs += loadAndFitMs(profiledPath);
+                    profiledMs += loadAndFitMs(profiledPath, picture, buffer);
                     break;
             }
         }
@@ -84,7 +87,7 @@ void BM_UprightAndProfileAgainstPlain(benchmark::State& state) {
     state.counters["profiled_over_plain"] = profiledMs / plainMs;
     for (const std::string& path : {plainPath, orientedPath, profiledPath}) fs::remove(path);
 }
-BENCHMARK(BM_UprightAndProfileAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_UprightAndProfileAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace vantoro

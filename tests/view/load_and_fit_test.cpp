@@ -9,6 +9,7 @@
 #include "exif_fixtures.h"
 #include "jpeg_fixtures.h"
 #include "platform/errors.h"
+#include "profile_fixtures.h"
 #include "view/photo_loader.h"
 #include "view/view_drawing.h"
 #include "view_fixtures.h"
@@ -29,6 +30,9 @@ std::vector<Case> cases() {
         encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), false, {}, 90);
     const Bytes progressive =
         encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), true, {}, 90);
+    const Bytes profiled =
+        encodeJpeg(kWidth, kHeight, JCS_RGB, 3, cameraLikeSamples(kWidth, kHeight), false,
+                   wideGamutProfile(), 90);
     // Rows of one colour first, which the decoder holds only as their colour (not black, which
     // is what pages never written read as).
     const auto samples = cameraLikeSamples(kWidth, kHeight);
@@ -50,6 +54,9 @@ std::vector<Case> cases() {
         {"progressive", progressive, "jpg"},
         {"turned by its EXIF tag", withSegment(photo, exifOrientationSegment(6)), "jpg"},
         {"mirrored by its EXIF tag", withSegment(photo, exifOrientationSegment(2)), "jpg"},
+        {"with a wide-gamut profile", profiled, "jpg"},
+        {"turned, with a wide-gamut profile", withSegment(profiled, exifOrientationSegment(8)),
+         "jpg"},
         {"cut half way", Bytes(photo.begin(), photo.begin() + static_cast<long>(photo.size() / 2)),
          "jpg"},
         {"sky above the photo", skyAbove, "jpg"},
