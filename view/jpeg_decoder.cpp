@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // clang-format off
@@ -19,14 +20,11 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
+#include "view/grey_dither.h"
 #include "view/photo_memory.h"
 
 namespace vantoro {
 namespace {
-
-// The view shows grey photos through a palette of at most this many levels, the library's own
-// quantiser choosing them.
-constexpr int kGreyLevels = 236;
 
 // A progressive or multi-scan file makes the library go over the whole image once per scan, so a
 // small file that repeats a tiny scan many thousand times keeps it busy for hours. Real files have
@@ -109,17 +107,11 @@ bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t 
     return true;
 }
 
-// Grey output comes as one palette index a pixel at the start of the row; widen it in place from
-// the right, where a 4-byte pixel never overwrites an index not yet read.
-void expandIndexed(uint8_t* row, int width, const JSAMPLE* levels) {
-    for (int x = width - 1; x >= 0; --x) {
-        const uint8_t v = levels[row[x]];
-        uint8_t* p = row + 4 * x;
-        p[0] = v;
-        p[1] = v;
-        p[2] = v;
-        p[3] = 0xFF;
-    }
+// Whether the first `width` bytes at `row` are all `value`.
+bool samplesAre(const uint8_t* row, int width, uint8_t value) {
+    for (int x = 0; x < width; ++x)
+        if (row[x] != value) return false;
+    return true;
 }
 
 // CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
@@ -193,9 +185,8 @@ class JpegDecoder final : public FileDecoder {
         grey_ = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         if (grey_) {
+            // Dithered to the view's levels here (view/grey_dither.h), not in the library.
             cinfo_.out_color_space = JCS_GRAYSCALE;
-            cinfo_.quantize_colors = TRUE;
-            cinfo_.desired_number_of_colors = kGreyLevels;
         } else if (cmyk_) {
             cinfo_.out_color_space = JCS_CMYK;
         } else {
@@ -232,10 +223,13 @@ class JpegDecoder final : public FileDecoder {
         band_.resize(stride * kBandRows);
         bool uniform = true;
         uint32_t colour = 0;  // of every row so far, while uniform
-        // Grey output is dithered, and the dithering carries each pixel's error into the rows
-        // below: the rows the library makes of its fill need not be one colour, nor the same as
-        // the rows read, so a grey photo is read to its last row.
-        bool fillLookedFor = grey;
+        bool fillLookedFor = false;
+        if (grey) dither_.emplace(width);
+        // Grey rows are dithered, and the dithering carries each pixel's error into the rows
+        // below, so a grey fill is not one colour: it is made here (ditherFill). It starts where
+        // the samples, before the dithering, have been one value for an iMCU row.
+        int sameSamplesFrom = 0;
+        uint8_t sameSample = 0;
         while (static_cast<int>(cinfo.output_scanline) < height) {
             const int y = static_cast<int>(cinfo.output_scanline);
             // Once the data have run out, the rows below a few iMCU rows further on are the
@@ -243,11 +237,19 @@ class JpegDecoder final : public FileDecoder {
             // show that colour; should they not, the library goes on to the last row.
             if (!fillLookedFor && y > 0 && y >= firstFillRow(cinfo, errors_)) {
                 fillLookedFor = true;
-                const int lastRead = std::max(picture.topRows(), y - iMcuHeight);
-                uint32_t shown = colour;
-                if (uniform || oneColour(picture, lastRead, y, shown)) {
-                    picture.fillFrom(uniform ? 0 : y, shown);
-                    return true;
+                if (grey) {
+                    if (sameSamplesFrom <= y - iMcuHeight) {
+                        if (uniform) picture.setTopRows(y, colour);
+                        ditherFill(picture, y, sameSample);
+                        return true;
+                    }
+                } else {
+                    const int lastRead = std::max(picture.topRows(), y - iMcuHeight);
+                    uint32_t shown = colour;
+                    if (uniform || oneColour(picture, lastRead, y, shown)) {
+                        picture.fillFrom(uniform ? 0 : y, shown);
+                        return true;
+                    }
                 }
             }
             JSAMPROW rows[kBandRows];
@@ -270,7 +272,13 @@ class JpegDecoder final : public FileDecoder {
             }
             for (int i = 0; i < got; ++i) {
                 if (grey) {
-                    expandIndexed(rows[i], width, cinfo.colormap[0]);
+                    if (!samplesAre(rows[i], width, rows[i][0])) {
+                        sameSamplesFrom = y + i + 1;
+                    } else if (rows[i][0] != sameSample) {
+                        sameSample = rows[i][0];
+                        sameSamplesFrom = y + i;
+                    }
+                    dither_->ditherRow(rows[i]);
                 } else if (cmyk) {
                     convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
                 }
@@ -290,6 +298,30 @@ class JpegDecoder final : public FileDecoder {
         return true;
     }
 
+    // The rows from `from` on, the library's fill of grey samples `sample`, dithered here: until
+    // the dithering's state repeats two rows on, and from there as those two rows in turn.
+    void ditherFill(Picture& picture, int from, uint8_t sample) {
+        // The state repeats within a few dozen rows; should it not, the rows are all made.
+        constexpr int kMostRowsToRepeat = 1024;
+        std::optional<GreyDither> twoBack, oneBack;  // the states after the rows before
+        const int height = picture.height();
+        for (int y = from; y < height; ++y) {
+            uint8_t* row = picture.scanLine(y);
+            std::memset(row, sample, static_cast<size_t>(picture.width()));
+            dither_->ditherRow(row);
+            rowsFinished(y + 1);
+            if (y - from >= kMostRowsToRepeat) continue;
+            if (twoBack && dither_->sameState(*twoBack)) {
+                // Rows y + 1 and y + 2 are made from the states that made rows y - 1 and y, and
+                // leave the same states again, and so on.
+                picture.fillFromRows(y + 1, picture.scanLine(y - 1));
+                return;
+            }
+            twoBack = std::move(oneBack);
+            oneBack = *dither_;
+        }
+    }
+
     const uint8_t* data_;
     size_t size_;
     // All the library's state lives here, none on a stack its error exit jumps across.
@@ -298,8 +330,9 @@ class JpegDecoder final : public FileDecoder {
     jpeg_progress_mgr progress_{};
     bool grey_ = false;
     bool cmyk_ = false;
-    JOCTET* profile_ = nullptr;  // from the library's malloc
-    std::vector<uint8_t> band_;  // the rows read while the photo is one colour
+    JOCTET* profile_ = nullptr;         // from the library's malloc
+    std::vector<uint8_t> band_;         // the rows read while the photo is one colour
+    std::optional<GreyDither> dither_;  // for grey photos
     unsigned int profileLength_ = 0;
 };
 

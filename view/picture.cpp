@@ -49,6 +49,7 @@ void Picture::resize(int width, int height, bool zeroed) {
         height_ = height;
         storedRows_ = height;
         topRows_ = 0;
+        fillPattern_.clear();
         if (zeroed) std::memset(pixels_.get(), 0, bytes);
         return;
     }
@@ -63,6 +64,7 @@ void Picture::resize(int width, int height, bool zeroed) {
     height_ = height;
     storedRows_ = height;
     topRows_ = 0;
+    fillPattern_.clear();
 }
 
 void Picture::setOrientation(int orientation) {
@@ -78,6 +80,12 @@ int Picture::uprightHeight() const {
 }
 
 uint32_t Picture::pixel(int x, int y) const {
+    if (y >= storedRows_ && !fillPattern_.empty()) {
+        const uint8_t* p = fillPattern_.data() +
+                           static_cast<size_t>((y - storedRows_) % 2) * bytesPerLine() +
+                           static_cast<size_t>(x) * 4;
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
     if (y >= storedRows_) return fillColour_;
     if (y < topRows_) return topColour_;
     const uint8_t* p = scanLine(y) + static_cast<size_t>(x) * 4;
@@ -88,6 +96,7 @@ void Picture::fillFrom(int row, uint32_t argb) {
     if (empty()) return;
     row = std::clamp(row, 0, storedRows_);
     fillColour_ = argb;
+    fillPattern_.clear();
     if (row == 0) {
         pixels_.reset();
         topRows_ = 0;
@@ -95,6 +104,13 @@ void Picture::fillFrom(int row, uint32_t argb) {
         releasePhotoMemoryBeyond(pixels_, static_cast<size_t>(row) * bytesPerLine());
     }
     storedRows_ = row;
+}
+
+void Picture::fillFromRows(int row, const uint8_t* twoRows) {
+    if (empty()) return;
+    std::vector<uint8_t> pattern(twoRows, twoRows + 2 * bytesPerLine());  // may lie in the raster
+    fillFrom(row, 0);
+    fillPattern_ = std::move(pattern);
 }
 
 void Picture::setTopRows(int rows, uint32_t argb) {
@@ -112,6 +128,7 @@ void Picture::clear() {
     height_ = 0;
     storedRows_ = 0;
     topRows_ = 0;
+    fillPattern_.clear();
 }
 
 }  // namespace vantoro

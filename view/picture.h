@@ -4,7 +4,8 @@
 //
 // The rows from storedRows() on are all one colour, fillColour(), and take no memory: a picture
 // that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
-// early keeps only the rows its data made. Likewise the rows above topRows(), when a decoder found
+// early keeps only the rows its data made. (A dithered grey fill is two rows in turn instead:
+// fillPattern().) Likewise the rows above topRows(), when a decoder found
 // them one colour, topColour(). What the view draws and pixel() honour that; scanLine() is only for
 // the stored rows in between.
 
@@ -27,6 +28,9 @@ class Picture {
     // The rows held in the raster end at storedRows(); every row below them is fillColour().
     int storedRows() const { return storedRows_; }
     uint32_t fillColour() const { return fillColour_; }
+    // When not empty, the rows from storedRows() on are its two rows in turn, the first at
+    // storedRows(), and not fillColour().
+    const std::vector<uint8_t>& fillPattern() const { return fillPattern_; }
     // They begin at topRows(); every row above them is topColour().
     int topRows() const { return topRows_; }
     uint32_t topColour() const { return topColour_; }
@@ -63,6 +67,9 @@ class Picture {
     // with row 0 the whole picture is that colour and has no raster. Keeps the picture's size.
     // Rows above topRows() stay as they are.
     void fillFrom(int row, uint32_t argb);
+    // Makes the rows from `row` on repeat two rows of the picture's width, given one after the
+    // other at `twoRows`, in turn, and gives back the memory they took.
+    void fillFromRows(int row, const uint8_t* twoRows);
     // Makes the rows above `rows` one colour and gives back the memory they took. Rows from
     // storedRows() on stay as they are.
     void setTopRows(int rows, uint32_t argb);
@@ -76,6 +83,7 @@ class Picture {
     int height_ = 0;
     int storedRows_ = 0;
     uint32_t fillColour_ = 0;
+    std::vector<uint8_t> fillPattern_;
     int topRows_ = 0;
     uint32_t topColour_ = 0;
     int orientation_ = 1;

@@ -122,8 +122,15 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     if (fillFrom > top) {
         addBlock(source.row(rows.first + top), source.stride, fillFrom - top, top == 0, n, sums);
     }
-    if (fillFrom < rows.count)
-        addBlock(source.fillRow, 0, rows.count - fillFrom, fillFrom == 0, n, sums);
+    const int filled = rows.count - fillFrom;
+    if (filled > 0 && source.fillRows == 1) {
+        addBlock(source.fillRow, 0, filled, fillFrom == 0, n, sums);
+    } else if (filled > 0) {  // two rows in turn: each read as many times as it comes
+        const uint8_t* first = source.row(rows.first + fillFrom);
+        const uint8_t* second = source.row(rows.first + fillFrom + 1);
+        addBlock(first, 0, (filled + 1) / 2, fillFrom == 0, n, sums);
+        if (filled > 1) addBlock(second, 0, filled / 2, false, n, sums);
+    }
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -337,7 +344,8 @@ void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int fr
         for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, pixel, 4);
     };
     int summed = to;
-    while (summed > from && rows_[summed - 1].first >= source.storedRows) --summed;
+    while (summed > from && source.fillRows == 1 && rows_[summed - 1].first >= source.storedRows)
+        --summed;
     for (int y = summed; y < to; ++y) paint(y, source.fillRow);
     while (from < summed && rows_[from].first + rows_[from].count <= source.topRows)
         paint(from++, source.topRow);

@@ -16,15 +16,18 @@ struct ConstRaster {
     int width = 0;
     int height = 0;
     size_t stride = 0;  // bytes from one row to the next
-    // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels).
+    // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels),
+    // or, with fillRows 2, they are fillRow and the row a stride after it in turn.
     int storedRows = std::numeric_limits<int>::max();
     const uint8_t* fillRow = nullptr;
+    int fillRows = 1;
     // Nor are the rows above topRows: each of them is topRow.
     int topRows = 0;
     const uint8_t* topRow = nullptr;
 
     const uint8_t* row(int y) const {
-        if (y >= storedRows) return fillRow;
+        if (y >= storedRows)
+            return fillRow + static_cast<size_t>((y - storedRows) % fillRows) * stride;
         return y < topRows ? topRow : bits + static_cast<size_t>(y) * stride;
     }
 };

@@ -45,8 +45,12 @@ struct UnheldRows {
 ConstRaster rasterOf(const Picture& picture, UnheldRows& unheld) {
     ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
                        picture.storedRows()};
-    if (picture.storedRows() < picture.height())
+    if (!picture.fillPattern().empty()) {
+        raster.fillRow = picture.fillPattern().data();
+        raster.fillRows = 2;
+    } else if (picture.storedRows() < picture.height()) {
         raster.fillRow = unheld.fill.of(picture.width(), picture.fillColour());
+    }
     if (picture.topRows() > 0) {
         raster.topRows = picture.topRows();
         raster.topRow = unheld.top.of(picture.width(), picture.topColour());

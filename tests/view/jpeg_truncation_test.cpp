@@ -1,6 +1,7 @@
 // A JPEG whose data end early, or whose rows are one colour, shows what libjpeg itself makes of
-// it, to the pixel, although the decoder stops asking for rows once only the library's one-colour
-// fill is left and holds rows of one colour only as their colour.
+// it, to the pixel, although the decoder stops asking for rows once only the library's fill is
+// left and holds rows of one colour only as their colour; and a grey JPEG is dithered as libjpeg
+// dithers it.
 
 #include <gtest/gtest.h>
 
@@ -125,19 +126,39 @@ TEST(JpegTruncation, TheFillIsTheLibrarysOwnToThePixel) {
     }
 }
 
-// Grey output is dithered, and the dithering of the library's fill carries on the errors of the
-// rows above it: the fill is not one colour, and the decoder reads such a file to its last row.
-TEST(JpegTruncation, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
-    constexpr int kHeight = 400;
-    for (const int width : {1, 3, 8, 96}) {
-        const auto photo = cameraLikeSamples(width, kHeight);
+TEST(JpegGrey, IsDitheredAsLibjpegDithersIt) {
+    // Noise reaches every sample value, the extremes too, where the errors are clipped.
+    const std::function<void(int, int, uint8_t*)> contents[] = {
+        [](int x, int, uint8_t* s) { s[0] = static_cast<uint8_t>(x); },
+        [grain = uint32_t{7}](int, int, uint8_t* s) mutable {
+            grain = grain * 1664525u + 1013904223u;
+            s[0] = static_cast<uint8_t>(grain >> 24);
+        },
+    };
+    for (const auto& content : contents) {
+        for (const auto [width, height] : {std::pair{1, 40}, {2, 33}, {255, 17}, {1000, 40}}) {
+            const Bytes file = encodeJpeg(width, height, JCS_GRAYSCALE, 1, content);
+            Picture picture;
+            decodeJpeg(file.data(), file.size(), picture);
+            EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << width << " x " << height;
+        }
+    }
+}
+
+// The dithering of the library's fill carries on the errors of the rows above it: the fill is no
+// one colour, but soon the same two rows in turn, which the picture then holds as its fill.
+TEST(JpegGrey, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
+    for (const auto [width, height] :
+         {std::pair{1, 400}, {3, 400}, {8, 400}, {96, 400}, {1500, 900}}) {
+        const auto photo = cameraLikeSamples(width, height);
         const Bytes whole =
-            encodeJpeg(width, kHeight, JCS_GRAYSCALE, 1, [photo](int x, int y, uint8_t* s) mutable {
+            encodeJpeg(width, height, JCS_GRAYSCALE, 1, [photo](int x, int y, uint8_t* s) mutable {
                 uint8_t rgb[3];
                 photo(x, y, rgb);
                 s[0] = rgb[0];
             });
         const size_t data = firstScanData(whole);
+        bool filled = false;
         for (const size_t cut : {data, data + 40, data + 400}) {
             const Bytes file(whole.begin(),
                              whole.begin() + static_cast<long>(std::min(cut, whole.size())));
@@ -145,7 +166,9 @@ TEST(JpegTruncation, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
             decodeJpeg(file.data(), file.size(), picture);
             EXPECT_EQ(test::allPixels(picture), libraryPixels(file))
                 << width << " wide, cut at " << cut;
+            filled = filled || !picture.fillPattern().empty();
         }
+        EXPECT_TRUE(filled) << width << " wide: the fill was never held as two rows";
     }
 }
 

@@ -79,6 +79,34 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     }
 }
 
+// A fill of two rows in turn (a dithered grey) draws as the same rows held.
+TEST(Picture, AFillOfTwoRowsInTurnDrawsAsStoredRows) {
+    const auto photo = [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y; };
+    const auto pattern = [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF7F7F7Fu : 0xFF808080u; };
+    for (const int stored : {0, 1, 2, 7, 30, 63}) {
+        for (const int orientation : {1, 6}) {
+            Picture held = test::makePicture(50, 64, [&](int x, int y) {
+                return y < stored ? photo(x, y) : pattern(x, (y - stored) % 2);
+            });
+            Picture filled = test::makePicture(50, 64, photo);
+            const Picture twoRows = test::makePicture(50, 2, pattern);
+            filled.fillFromRows(stored, twoRows.bits());
+            held.setOrientation(orientation);
+            filled.setOrientation(orientation);
+            ASSERT_EQ(filled.storedRows(), stored);
+            ASSERT_EQ(test::allPixels(filled), test::allPixels(held));
+            for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
+                for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
+                    EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
+                              test::allPixels(fitIntoView(held, w, h, filter).image))
+                        << "stored " << stored << ", orientation " << orientation << ", " << w
+                        << " x " << h << (filter == ScalingFilter::Box ? " box" : " nearest");
+                }
+            }
+        }
+    }
+}
+
 // One colour throughout needs no raster; the picture keeps its size and draws as that colour.
 TEST(Picture, OneColourHoldsNoRaster) {
     Picture picture;

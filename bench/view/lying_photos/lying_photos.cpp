@@ -3,7 +3,8 @@
 // Writes photo files whose headers claim far more than the files hold: JPEGs whose frame header was
 // patched to a huge size, JPEGs cut after their header, after the first bytes of scan data or half
 // way, a PNG whose text chunk claims 2 GB, GIFs whose screen or image is far larger than their
-// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma and restart intervals.
+// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma, grey JPEGs and restart
+// intervals.
 // Also a genuine 6000 x 4000 photo-like JPEG, the cost of which the others are set against. Each
 // file is named for what it is; everything is made here with libjpeg, libpng and giflib.
 
@@ -121,6 +122,7 @@ struct JpegPlan {
     Content content = Content::Uniform;
     Sampling sampling = Sampling::S420;
     bool progressive = false;
+    bool grey = false;      // one component: the view dithers it to its grey levels
     bool optimize = false;  // smallest Huffman tables; the header is then written only at the end
     int restartRows = 0;    // a restart marker after every that many rows of MCUs
     int quality = 90;
@@ -166,12 +168,14 @@ Bytes encodeJpeg(const JpegPlan& plan) {
 
     cinfo.image_width = static_cast<JDIMENSION>(plan.width);
     cinfo.image_height = static_cast<JDIMENSION>(plan.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = plan.grey ? 1 : 3;
+    cinfo.in_color_space = plan.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, plan.quality, TRUE);
-    cinfo.comp_info[0].h_samp_factor = plan.sampling == Sampling::S444 ? 1 : 2;
-    cinfo.comp_info[0].v_samp_factor = plan.sampling == Sampling::S420 ? 2 : 1;
+    if (!plan.grey) {
+        cinfo.comp_info[0].h_samp_factor = plan.sampling == Sampling::S444 ? 1 : 2;
+        cinfo.comp_info[0].v_samp_factor = plan.sampling == Sampling::S420 ? 2 : 1;
+    }
     cinfo.optimize_coding = plan.optimize ? TRUE : FALSE;
     cinfo.restart_in_rows = plan.restartRows;
     if (plan.progressive) jpeg_simple_progression(&cinfo);
@@ -179,8 +183,13 @@ Bytes encodeJpeg(const JpegPlan& plan) {
 
     Rows rows(plan.content, plan.width, plan.height);
     const int count = plan.rows < 0 ? plan.height : std::min(plan.rows, plan.height);
+    Bytes grey(plan.grey ? static_cast<size_t>(plan.width) : 0);
     for (int y = 0; y < count; ++y) {
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(y));
+        if (plan.grey) {  // the first channel of each pixel
+            for (int x = 0; x < plan.width; ++x) grey[x] = row[3 * x];
+            row = grey.data();
+        }
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     if (count == plan.height) {
@@ -227,7 +236,7 @@ Bytes cut(Bytes bytes, size_t size) {
 
 std::string jpegName(const JpegPlan& plan, int width, int height, const std::string& what) {
     return std::string(plan.progressive ? "progressive-" : "baseline-") + std::to_string(width) +
-           "x" + std::to_string(height) + "-" + name(plan.sampling) +
+           "x" + std::to_string(height) + "-" + (plan.grey ? "grey" : name(plan.sampling)) +
            (plan.restartRows ? "-restart" + std::to_string(plan.restartRows) : "") + "-" + what +
            ".jpg";
 }
@@ -352,6 +361,9 @@ int main(int argc, char** argv) {
         cuts({.width = 16000, .height = 16000, .sampling = sampling}, AfterHeader | AfterFirstData);
     cuts({.width = 16000, .height = 16000, .restartRows = 1}, AfterFirstData);
     cuts({.width = 16000, .height = 16000}, HalfWay);
+    // The same in grey, which the view dithers: its fill is no one colour.
+    cuts({.width = 16000, .height = 16000, .grey = true}, AfterHeader | AfterFirstData | HalfWay);
+    patched({.width = 16, .height = 16, .grey = true}, 16000, 16000);
 
     // A photo-like picture, whole and cut.
     const JpegPlan photo{.width = 6000, .height = 4000, .content = Content::Photo};
