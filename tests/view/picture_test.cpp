@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "platform/errors.h"
 #include "view/view_drawing.h"
@@ -45,64 +46,68 @@ TEST(Picture, FillsAndResizes) {
     EXPECT_EQ(test::argbAt(picture, 1499, 999), 0xFFFFFFFFu);
 }
 
-// A picture whose lower rows, upper rows or both are one colour draws exactly as the same picture
-// with those rows held in its raster, through both filters, turned or not, whichever rows the
-// view's footprints take.
+// The same photo, 50 x 64, with some rows held only as their colour (`filled`) and with every row
+// held (`held`): both turned as `orientation` says, they must hold the same pixels and draw the
+// same, through both filters, whichever rows the view's footprints take.
+void expectDrawnAlike(Picture filled, Picture held, int orientation, const std::string& what) {
+    held.setOrientation(orientation);
+    filled.setOrientation(orientation);
+    ASSERT_EQ(test::allPixels(filled), test::allPixels(held)) << what;
+    for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
+        for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
+            EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
+                      test::allPixels(fitIntoView(held, w, h, filter).image))
+                << what << ", orientation " << orientation << ", " << w << " x " << h
+                << (filter == ScalingFilter::Box ? " box" : " nearest");
+        }
+    }
+}
+
+uint32_t photoPixel(int x, int y) {
+    return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y;
+}
+
+// Lower rows, upper rows or both of one colour.
 TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
-    const auto photo = [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y; };
     constexpr uint32_t kFill = 0xFF808080u, kTop = 0xFF5AA0C8u;
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 7},   {0, 30},  {0, 64},
                                                 {1, 64}, {7, 30}, {30, 31}, {63, 64}, {20, 20}};
     for (const auto& [top, stored] : topAndStored) {
         for (const int orientation : {1, 6}) {
-            Picture held = test::makePicture(50, 64, [&](int x, int y) {
-                return y >= stored ? kFill : y < top ? kTop : photo(x, y);
-            });
-            Picture filled = test::makePicture(50, 64, photo);
+            Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFrom(stored, kFill);
             filled.setTopRows(top, kTop);
-            held.setOrientation(orientation);
-            filled.setOrientation(orientation);
             ASSERT_EQ(filled.storedRows(), stored);
             ASSERT_EQ(filled.topRows(), std::min(top, stored));
-            ASSERT_EQ(test::allPixels(filled), test::allPixels(held));
-            for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
-                for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
-                    EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
-                              test::allPixels(fitIntoView(held, w, h, filter).image))
-                        << "top " << top << ", stored " << stored << ", orientation " << orientation
-                        << ", " << w << " x " << h
-                        << (filter == ScalingFilter::Box ? " box" : " nearest");
-                }
-            }
+            expectDrawnAlike(std::move(filled),
+                             test::makePicture(50, 64,
+                                               [&](int x, int y) {
+                                                   return y >= stored ? kFill
+                                                          : y < top   ? kTop
+                                                                      : photoPixel(x, y);
+                                               }),
+                             orientation,
+                             "top " + std::to_string(top) + ", stored " + std::to_string(stored));
         }
     }
 }
 
-// A fill of two rows in turn (a dithered grey) draws as the same rows held.
+// A fill of two rows in turn, as a dithered grey's.
 TEST(Picture, AFillOfTwoRowsInTurnDrawsAsStoredRows) {
-    const auto photo = [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) % 256 << 8 | y; };
     const auto pattern = [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF7F7F7Fu : 0xFF808080u; };
+    const Picture twoRows = test::makePicture(50, 2, pattern);
     for (const int stored : {0, 1, 2, 7, 30, 63}) {
         for (const int orientation : {1, 6}) {
-            Picture held = test::makePicture(50, 64, [&](int x, int y) {
-                return y < stored ? photo(x, y) : pattern(x, (y - stored) % 2);
-            });
-            Picture filled = test::makePicture(50, 64, photo);
-            const Picture twoRows = test::makePicture(50, 2, pattern);
+            Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFromRows(stored, twoRows.bits());
-            held.setOrientation(orientation);
-            filled.setOrientation(orientation);
             ASSERT_EQ(filled.storedRows(), stored);
-            ASSERT_EQ(test::allPixels(filled), test::allPixels(held));
-            for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
-                for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
-                    EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
-                              test::allPixels(fitIntoView(held, w, h, filter).image))
-                        << "stored " << stored << ", orientation " << orientation << ", " << w
-                        << " x " << h << (filter == ScalingFilter::Box ? " box" : " nearest");
-                }
-            }
+            expectDrawnAlike(std::move(filled),
+                             test::makePicture(50, 64,
+                                               [&](int x, int y) {
+                                                   return y < stored ? photoPixel(x, y)
+                                                                     : pattern(x, (y - stored) % 2);
+                                               }),
+                             orientation, "stored " + std::to_string(stored));
         }
     }
 }
