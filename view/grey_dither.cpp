@@ -22,18 +22,24 @@ int largestSampleOf(int j) {
 }  // namespace
 
 GreyDither::GreyDither(int width)
-    : width_(width), errors_(static_cast<size_t>(std::max(width, 0)) + 2, 0), levels_(kLevels) {
-    for (int j = 0; j < kLevels; ++j) levels_[j] = static_cast<uint8_t>(levelValue(j));
+    : width_(width),
+      errors_(static_cast<size_t>(std::max(width, 0)) + 2, 0),
+      samples_(static_cast<size_t>(std::max(width, 0))) {
     int level = 0;
+    uint8_t shownAs[256];
     for (int sample = 0; sample < 256; ++sample) {
         while (sample > largestSampleOf(level)) ++level;
-        levelOf_[sample] = static_cast<uint8_t>(level);
+        shownAs[sample] = static_cast<uint8_t>(levelValue(level));
+    }
+    for (int i = 0; i < 768; ++i) {
+        const int sample = std::clamp(i - kOffset, 0, 255);
+        greyOf_[i] = shownAs[sample];
+        errorOf_[i] = static_cast<int16_t>(sample - shownAs[sample]);
     }
 }
 
 void GreyDither::ditherRow(uint8_t* row) {
-    // The levels are worked out first, in place, then widened from the right: a four-byte pixel
-    // never overwrites a level not yet widened.
+    std::memcpy(samples_.data(), row, samples_.size());
     const int step = rightToLeft_ ? -1 : 1;
     int x = rightToLeft_ ? width_ - 1 : 0;
     // `below` points at the entry for the column before the current one, in the direction of
@@ -43,12 +49,12 @@ void GreyDither::ditherRow(uint8_t* row) {
     int belowCurrent = 0;   // for the row below, under the current pixel
     int belowPrevious = 0;  // for the row below, under the previous pixel
     for (int n = 0; n < width_; ++n, x += step, below += step) {
-        // Both shifts round towards minus infinity, as the library's does.
+        // Rounded towards minus infinity, as the library's shift rounds.
         const int carried = (along + below[step] + 8) >> 4;
-        const int value = std::clamp(row[x] + carried, 0, 255);
-        const int level = levelOf_[value];
-        row[x] = static_cast<uint8_t>(level);
-        const int error = value - levels_[level];
+        const int at = samples_[x] + carried + kOffset;
+        const uint32_t pixel = 0xFF000000u | 0x010101u * greyOf_[at];
+        std::memcpy(row + 4 * static_cast<size_t>(x), &pixel, 4);
+        const int error = errorOf_[at];
         below[0] = static_cast<int16_t>(belowPrevious + error * 3);
         belowPrevious = belowCurrent + error * 5;
         belowCurrent = error;
@@ -56,11 +62,6 @@ void GreyDither::ditherRow(uint8_t* row) {
     }
     below[0] = static_cast<int16_t>(belowPrevious);
     rightToLeft_ = !rightToLeft_;
-    for (int i = width_ - 1; i >= 0; --i) {
-        const uint8_t v = levels_[row[i]];
-        const uint8_t pixel[4] = {v, v, v, 0xFF};
-        std::memcpy(row + 4 * static_cast<size_t>(i), pixel, 4);
-    }
 }
 
 }  // namespace vantoro

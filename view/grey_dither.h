@@ -33,8 +33,14 @@ class GreyDither {
     bool rightToLeft_ = false;
     // Sixteenths of the errors carried into the row below, one entry before and after the row.
     std::vector<int16_t> errors_;
-    std::vector<uint8_t> levels_;
-    uint8_t levelOf_[256];  // the level each sample value is shown as, before its error
+    std::vector<uint8_t>
+        samples_;  // the row's samples, read from here while its pixels are written
+    // By a sample with the error carried into it, kOffset added (the sum lies within
+    // -255..510): the grey it is shown as, and the error it leaves, the sum clamped to 0..255
+    // first. One lookup on the chain from pixel to pixel.
+    static constexpr int kOffset = 256;
+    uint8_t greyOf_[768];
+    int16_t errorOf_[768];
 };
 
 }  // namespace vantoro

@@ -5,6 +5,8 @@
 # 1920 x 1080 with the box filter writing PPM against djpeg decoding it to /dev/null, both in one
 # hyperfine run. Prints each photo's size, both medians and their ratio, the ratio of the sums of
 # the medians, and the geometric mean of the ratios over the set, which should stay within 1.2x.
+# For scale, djpeg writing its PPM to a file as photo-fit does (djpeg-file) is measured too: on
+# photos of a few megapixels, writing the output is a good part of either's time.
 # The photos are fetched with apt-get download on first use and kept in
 # ${XDG_CACHE_HOME:-~/.cache}/vantoro-bench/wallpapers, outside the repository.
 #
@@ -44,7 +46,8 @@ for photo in "$photos"/*.jpg; do
     name=$(basename "$photo" .jpg)
     hyperfine -N --style none --warmup 1 --runs "${RUNS:-5}" --export-json "$work/$name.json" \
         -n photo-fit "$fit $photo 1920 1080 $work/fit.ppm --background F0F0F0" \
-        -n djpeg "djpeg -outfile /dev/null $photo" >/dev/null 2>"$work/errors" ||
+        -n djpeg "djpeg -outfile /dev/null $photo" \
+        -n djpeg-file "djpeg -outfile $work/djpeg.ppm $photo" >/dev/null 2>"$work/errors" ||
         { cat "$work/errors" >&2; exit 2; }
 done
 
@@ -65,9 +68,9 @@ def size(path):
         at += 2 + length
     return 0, 0, "?"
 
-print("%-26s %11s %12s %10s %12s %10s %7s"
-      % ("photo", "size", "mode", "bytes", "photo-fit ms", "djpeg ms", "ratio"))
-ratios, totals = [], [0, 0]
+print("%-26s %11s %12s %10s %12s %10s %7s %15s"
+      % ("photo", "size", "mode", "bytes", "photo-fit ms", "djpeg ms", "ratio", "djpeg-file ms"))
+ratios, fileRatios, totals = [], [], [0, 0]
 for result in sorted(glob.glob(os.path.join(work, "*.json"))):
     name = os.path.basename(result)[:-5]
     median = {r["command"]: r["median"] for r in json.load(open(result))["results"]}
@@ -75,16 +78,20 @@ for result in sorted(glob.glob(os.path.join(work, "*.json"))):
     width, height, mode = size(path)
     ratio = median["photo-fit"] / median["djpeg"]
     ratios.append(ratio)
+    fileRatios.append(median["photo-fit"] / median["djpeg-file"])
     totals[0] += median["photo-fit"]
     totals[1] += median["djpeg"]
-    print("%-26s %11s %12s %10d %12.1f %10.1f %6.2fx"
+    print("%-26s %11s %12s %10d %12.1f %10.1f %6.2fx %15.1f"
           % (name, "%dx%d" % (width, height), mode, os.path.getsize(path),
-             1000 * median["photo-fit"], 1000 * median["djpeg"], ratio))
+             1000 * median["photo-fit"], 1000 * median["djpeg"], ratio,
+             1000 * median["djpeg-file"]))
 
 mean = math.exp(sum(map(math.log, ratios)) / len(ratios))
+fileMean = math.exp(sum(map(math.log, fileRatios)) / len(fileRatios))
 print()
 print("photo-fit / djpeg over the whole set, sum of the medians: %.2fx" % (totals[0] / totals[1]))
 print("photo-fit / djpeg over %d photos, geometric mean of the ratios: %.2fx  (target <= 1.2)  %s"
       % (len(ratios), mean, "ok" if mean <= 1.2 else "MISSED"))
+print("photo-fit / djpeg-file, geometric mean: %.2fx  (for scale)" % fileMean)
 sys.exit(0 if mean <= 1.2 else 1)
 PY
