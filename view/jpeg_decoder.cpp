@@ -20,7 +20,7 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
-#include "view/grey_dither.h"
+#include "view/grey_rows.h"
 #include "view/photo_memory.h"
 
 namespace vantoro {
@@ -107,13 +107,6 @@ bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t 
     return true;
 }
 
-// Whether the first `width` bytes at `row` are all `value`.
-bool samplesAre(const uint8_t* row, int width, uint8_t value) {
-    for (int x = 0; x < width; ++x)
-        if (row[x] != value) return false;
-    return true;
-}
-
 // CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
 // Files written with an Adobe marker store the inks inverted, as Photoshop does.
 void convertCmyk(uint8_t* row, int width, bool inverted) {
@@ -185,7 +178,7 @@ class JpegDecoder final : public FileDecoder {
         grey_ = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         if (grey_) {
-            // Dithered to the view's levels here (view/grey_dither.h), not in the library.
+            // Dithered to the view's levels here (view/grey_rows.h), not in the library.
             cinfo_.out_color_space = JCS_GRAYSCALE;
         } else if (cmyk_) {
             cinfo_.out_color_space = JCS_CMYK;
@@ -200,11 +193,13 @@ class JpegDecoder final : public FileDecoder {
     // Decodes every row into the picture, sized to the header. Returns false when the library
     // fails.
     //
-    // While every row so far is one colour, the rows are decoded into a band of their own and only
-    // their colour is kept, so that a photo of one colour takes no raster at all: a small file
-    // that claims a huge grey picture, say. At the first row of another colour the rows above it
-    // become the picture's top rows, held as their colour, and from there on the rows go straight
-    // into the picture. A photo's first row already differs, so it pays for one band copied.
+    // While every row of a colour photo so far is one colour, the rows are decoded into a band of
+    // their own and only their colour is kept, so that a photo of one colour takes no raster at
+    // all: a small file that claims a huge picture of one colour, say. At the first row of another
+    // colour the rows above it become the picture's top rows, held as their colour, and from there
+    // on the rows go straight into the picture. A photo's first row already differs, so it pays
+    // for one band copied. Grey rows all go through the band to be dithered, and are held apart
+    // as view/grey_rows.h says.
     bool readScanlines(Picture& picture) {
         if (setjmp(errors_.jump)) return false;
         jpeg_decompress_struct& cinfo = cinfo_;
@@ -221,15 +216,12 @@ class JpegDecoder final : public FileDecoder {
         const size_t stride = picture.bytesPerLine();
         constexpr int kBandRows = 16;
         band_.resize(stride * kBandRows);
-        bool uniform = true;
+        // Grey rows go through the band and greyRows_, which holds some apart itself.
+        bool uniform = !grey;
         uint32_t colour = 0;  // of every row so far, while uniform
         bool fillLookedFor = false;
-        if (grey) dither_.emplace(width);
-        // Grey rows are dithered, and the dithering carries each pixel's error into the rows
-        // below, so a grey fill is not one colour: it is made here (ditherFill). It starts where
-        // the samples, before the dithering, have been one value for an iMCU row.
-        int sameSamplesFrom = 0;
-        uint8_t sameSample = 0;
+        if (grey) greyRows_.emplace(width);
+        const auto finished = [this](int rows) { rowsFinished(rows); };
         while (static_cast<int>(cinfo.output_scanline) < height) {
             const int y = static_cast<int>(cinfo.output_scanline);
             // Once the data have run out, the rows below a few iMCU rows further on are the
@@ -238,9 +230,11 @@ class JpegDecoder final : public FileDecoder {
             if (!fillLookedFor && y > 0 && y >= firstFillRow(cinfo, errors_)) {
                 fillLookedFor = true;
                 if (grey) {
-                    if (sameSamplesFrom <= y - iMcuHeight) {
-                        if (uniform) picture.setTopRows(y, colour);
-                        ditherFill(picture, y, sameSample);
+                    // Grey rows are dithered, and the dithering carries each pixel's error into
+                    // the rows below, so the fill is not one colour: greyRows_ makes it. It
+                    // starts where the samples have been one value for an iMCU row.
+                    if (greyRows_->samplesSameFor(y, iMcuHeight)) {
+                        greyRows_->fill(picture, y, finished);
                         return true;
                     }
                 } else {
@@ -257,9 +251,10 @@ class JpegDecoder final : public FileDecoder {
                 std::min<int>(std::min<int>(cinfo.rec_outbuf_height, kBandRows), height - y);
             if (count < 1) count = 1;
             for (int i = 0; i < count; ++i)
-                rows[i] = uniform ? band_.data() + stride * i : picture.scanLine(y + i);
+                rows[i] = uniform || grey ? band_.data() + stride * i : picture.scanLine(y + i);
             const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
             if (got <= 0) {
+                if (grey) greyRows_->release(picture, y);
                 if (uniform) {
                     picture.setTopRows(y, colour);
                     uniform = false;
@@ -272,13 +267,7 @@ class JpegDecoder final : public FileDecoder {
             }
             for (int i = 0; i < got; ++i) {
                 if (grey) {
-                    if (!samplesAre(rows[i], width, rows[i][0])) {
-                        sameSamplesFrom = y + i + 1;
-                    } else if (rows[i][0] != sameSample) {
-                        sameSample = rows[i][0];
-                        sameSamplesFrom = y + i;
-                    }
-                    dither_->ditherRow(rows[i]);
+                    greyRows_->take(picture, y + i, rows[i]);
                 } else if (cmyk) {
                     convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
                 }
@@ -290,36 +279,13 @@ class JpegDecoder final : public FileDecoder {
                 picture.setTopRows(y, colour);
                 for (int i = 0; i < got; ++i) std::memcpy(picture.scanLine(y + i), rows[i], stride);
             }
-            rowsFinished(y + got);
+            if (!grey || !greyRows_->holding()) rowsFinished(y + got);
         }
         if (uniform) picture.fill(colour);
+        if (grey) greyRows_->release(picture, height);
         // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
         // interest.
         return true;
-    }
-
-    // The rows from `from` on, the library's fill of grey samples `sample`, dithered here: until
-    // the dithering's state repeats two rows on, and from there as those two rows in turn.
-    void ditherFill(Picture& picture, int from, uint8_t sample) {
-        // The state repeats within a few dozen rows; should it not, the rows are all made.
-        constexpr int kMostRowsToRepeat = 1024;
-        std::optional<GreyDither> twoBack, oneBack;  // the states after the rows before
-        const int height = picture.height();
-        for (int y = from; y < height; ++y) {
-            uint8_t* row = picture.scanLine(y);
-            std::memset(row, sample, static_cast<size_t>(picture.width()));
-            dither_->ditherRow(row);
-            rowsFinished(y + 1);
-            if (y - from >= kMostRowsToRepeat) continue;
-            if (twoBack && dither_->sameState(*twoBack)) {
-                // Rows y + 1 and y + 2 are made from the states that made rows y - 1 and y, and
-                // leave the same states again, and so on.
-                picture.fillFromRows(y + 1, picture.scanLine(y - 1));
-                return;
-            }
-            twoBack = std::move(oneBack);
-            oneBack = *dither_;
-        }
     }
 
     const uint8_t* data_;
@@ -332,7 +298,7 @@ class JpegDecoder final : public FileDecoder {
     bool cmyk_ = false;
     JOCTET* profile_ = nullptr;         // from the library's malloc
     std::vector<uint8_t> band_;         // the rows read while the photo is one colour
-    std::optional<GreyDither> dither_;  // for grey photos
+    std::optional<GreyRows> greyRows_;  // for grey photos
     unsigned int profileLength_ = 0;
 };
 

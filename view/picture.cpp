@@ -87,7 +87,12 @@ uint32_t Picture::pixel(int x, int y) const {
         return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
     }
     if (y >= storedRows_) return fillColour_;
-    if (y < topRows_) return topColour_;
+    if (y < topRows_) {
+        const int at = y < topExplicit_ ? y : topExplicit_ + (y - topExplicit_) % topPeriod_;
+        const uint8_t* p = topBlock_.data() + static_cast<size_t>(at) * bytesPerLine() +
+                           static_cast<size_t>(x) * 4;
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
     const uint8_t* p = scanLine(y) + static_cast<size_t>(x) * 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -114,9 +119,16 @@ void Picture::fillFromRows(int row, const uint8_t* twoRows) {
 }
 
 void Picture::setTopRows(int rows, uint32_t argb) {
+    const std::vector<uint32_t> row(static_cast<size_t>(std::max(width_, 0)), argb);
+    setTopRows(rows, reinterpret_cast<const uint8_t*>(row.data()), 0, 1);
+}
+
+void Picture::setTopRows(int rows, const uint8_t* block, int explicitRows, int period) {
     if (empty()) return;
     topRows_ = std::clamp(rows, 0, storedRows_);
-    topColour_ = argb;
+    topExplicit_ = explicitRows;
+    topPeriod_ = period;
+    topBlock_.assign(block, block + static_cast<size_t>(explicitRows + period) * bytesPerLine());
     releasePhotoMemory(pixels_, 0, static_cast<size_t>(topRows_) * bytesPerLine());
 }
 

@@ -6,8 +6,8 @@
 // that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
 // early keeps only the rows its data made. (A dithered grey fill is two rows in turn instead:
 // fillPattern().) Likewise the rows above topRows(), when a decoder found
-// them one colour, topColour(). What the view draws and pixel() honour that; scanLine() is only for
-// the stored rows in between.
+// them one colour, or a dithered grey that soon repeats every second row: topRow(y). What the view
+// draws and pixel() honour that; scanLine() is only for the stored rows in between.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +31,12 @@ class Picture {
     // When not empty, the rows from storedRows() on are its two rows in turn, the first at
     // storedRows(), and not fillColour().
     const std::vector<uint8_t>& fillPattern() const { return fillPattern_; }
-    // They begin at topRows(); every row above them is topColour().
+    // They begin at topRows(); the rows above them are held apart, as topBlock() rows: its first
+    // topExplicit() rows, then its next topPeriod() (1 or 2) rows in turn.
     int topRows() const { return topRows_; }
-    uint32_t topColour() const { return topColour_; }
+    const uint8_t* topBlock() const { return topBlock_.data(); }
+    int topExplicit() const { return topExplicit_; }
+    int topPeriod() const { return topPeriod_; }
     // The pixel at x, y as 0xAARRGGBB, wherever it is held.
     uint32_t pixel(int x, int y) const;
 
@@ -73,6 +76,9 @@ class Picture {
     // Makes the rows above `rows` one colour and gives back the memory they took. Rows from
     // storedRows() on stay as they are.
     void setTopRows(int rows, uint32_t argb);
+    // The same with the rows above `rows` given as `explicitRows` rows of the picture's width at
+    // `block`, then the `period` (1 or 2) rows after them in turn.
+    void setTopRows(int rows, const uint8_t* block, int explicitRows, int period);
     void fill(uint32_t argb) { fillFrom(0, argb); }
     void clear();
 
@@ -85,7 +91,9 @@ class Picture {
     uint32_t fillColour_ = 0;
     std::vector<uint8_t> fillPattern_;
     int topRows_ = 0;
-    uint32_t topColour_ = 0;
+    std::vector<uint8_t> topBlock_;
+    int topExplicit_ = 0;
+    int topPeriod_ = 1;
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

@@ -110,27 +110,41 @@ void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n
     }
 }
 
+// Adds `count` source rows from row y on that repeat one row, or two in turn (period 1 or 2): each
+// distinct row is read once, and added as many times as it comes.
+template <class Acc>
+void addRepeating(const ConstRaster& source, int y, int count, int period, bool& start, size_t n,
+                  Acc* __restrict sums) {
+    for (int phase = 0; phase < std::min(period, count); ++phase) {
+        addBlock(source.row(y + phase), 0, (count - phase + period - 1) / period, start, n, sums);
+        start = false;
+    }
+}
+
 // Sums the span's source rows column by column (each byte a channel of its own) into one
-// intermediate row: any top rows, which are one row read again, the stored ones, then any fill
-// rows, one row again. Acc must hold 255 times the span's row count.
+// intermediate row: any top rows (some held apart, then one or two rows repeating), the stored
+// ones, then any fill rows (one or two rows repeating). Acc must hold 255 times the span's row
+// count.
 template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
-    const int fillFrom = std::clamp(source.storedRows - rows.first, 0, rows.count);
-    const int top = std::clamp(source.topRows - rows.first, 0, fillFrom);
-    if (top > 0) addBlock(source.topRow, 0, top, true, n, sums);
-    if (fillFrom > top) {
-        addBlock(source.row(rows.first + top), source.stride, fillFrom - top, top == 0, n, sums);
+    const int end = rows.first + rows.count;
+    const int fillFrom = std::clamp(source.storedRows, rows.first, end);
+    const int topTo = std::clamp(source.topRows, rows.first, fillFrom);
+    const int repeatFrom = std::clamp(source.topExplicit, rows.first, topTo);
+    bool start = true;
+    if (repeatFrom > rows.first) {
+        addBlock(source.row(rows.first), source.stride, repeatFrom - rows.first, start, n, sums);
+        start = false;
     }
-    const int filled = rows.count - fillFrom;
-    if (filled > 0 && source.fillRows == 1) {
-        addBlock(source.fillRow, 0, filled, fillFrom == 0, n, sums);
-    } else if (filled > 0) {  // two rows in turn: each read as many times as it comes
-        const uint8_t* first = source.row(rows.first + fillFrom);
-        const uint8_t* second = source.row(rows.first + fillFrom + 1);
-        addBlock(first, 0, (filled + 1) / 2, fillFrom == 0, n, sums);
-        if (filled > 1) addBlock(second, 0, filled / 2, false, n, sums);
+    if (topTo > repeatFrom)
+        addRepeating(source, repeatFrom, topTo - repeatFrom, source.topPeriod, start, n, sums);
+    if (fillFrom > topTo) {
+        addBlock(source.row(topTo), source.stride, fillFrom - topTo, start, n, sums);
+        start = false;
     }
+    if (end > fillFrom)
+        addRepeating(source, fillFrom, end - fillFrom, source.fillRows, start, n, sums);
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -347,7 +361,8 @@ void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int fr
     while (summed > from && source.fillRows == 1 && rows_[summed - 1].first >= source.storedRows)
         --summed;
     for (int y = summed; y < to; ++y) paint(y, source.fillRow);
-    while (from < summed && rows_[from].first + rows_[from].count <= source.topRows)
+    const bool topOneColour = source.topExplicit == 0 && source.topPeriod == 1;
+    while (topOneColour && from < summed && rows_[from].first + rows_[from].count <= source.topRows)
         paint(from++, source.topRow);
     if (summed == from) return;
     const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,

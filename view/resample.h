@@ -21,14 +21,19 @@ struct ConstRaster {
     int storedRows = std::numeric_limits<int>::max();
     const uint8_t* fillRow = nullptr;
     int fillRows = 1;
-    // Nor are the rows above topRows: each of them is topRow.
+    // Nor are the rows above topRows: they are the rows at topRow, a stride apart: its first
+    // topExplicit rows, then its next topPeriod rows in turn.
     int topRows = 0;
     const uint8_t* topRow = nullptr;
+    int topExplicit = 0;
+    int topPeriod = 1;
 
     const uint8_t* row(int y) const {
         if (y >= storedRows)
             return fillRow + static_cast<size_t>((y - storedRows) % fillRows) * stride;
-        return y < topRows ? topRow : bits + static_cast<size_t>(y) * stride;
+        if (y >= topRows) return bits + static_cast<size_t>(y) * stride;
+        const int at = y < topExplicit ? y : topExplicit + (y - topExplicit) % topPeriod;
+        return topRow + static_cast<size_t>(at) * stride;
     }
 };
 

@@ -34,27 +34,27 @@ class OneColourRow {
     std::vector<uint32_t> pixels_;
 };
 
-// The rows a picture holds only as their colour, as the resamplers read them: one row read again
-// and again.
-struct UnheldRows {
-    OneColourRow top;
-    OneColourRow fill;
-};
+// The rows the picture holds apart above its stored ones, as the resamplers read them.
+void setTopRows(ConstRaster& raster, const Picture& picture) {
+    if (picture.topRows() <= 0) return;
+    raster.topRows = picture.topRows();
+    raster.topRow = picture.topBlock();
+    raster.topExplicit = picture.topExplicit();
+    raster.topPeriod = picture.topPeriod();
+}
 
-// The picture's raster as the resamplers read it, its one-colour rows in `unheld`.
-ConstRaster rasterOf(const Picture& picture, UnheldRows& unheld) {
+// The picture's raster as the resamplers read it, a fill of one colour as one row (in `fillRow`)
+// read again and again.
+ConstRaster rasterOf(const Picture& picture, OneColourRow& fillRow) {
     ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
                        picture.storedRows()};
     if (!picture.fillPattern().empty()) {
         raster.fillRow = picture.fillPattern().data();
         raster.fillRows = 2;
     } else if (picture.storedRows() < picture.height()) {
-        raster.fillRow = unheld.fill.of(picture.width(), picture.fillColour());
+        raster.fillRow = fillRow.of(picture.width(), picture.fillColour());
     }
-    if (picture.topRows() > 0) {
-        raster.topRows = picture.topRows();
-        raster.topRow = unheld.top.of(picture.width(), picture.topColour());
-    }
+    setTopRows(raster, picture);
     return raster;
 }
 
@@ -106,8 +106,8 @@ void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Ra
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    UnheldRows unheld;
-    const ConstRaster source = rasterOf(picture, unheld);
+    OneColourRow fillRow;
+    const ConstRaster source = rasterOf(picture, fillRow);
     const int orientation = picture.orientation();
     const Raster fitted{bits, width, height, stride};
     // The nearest pixels of a turned photo are written straight where they show.
@@ -192,8 +192,8 @@ class FitWhileDecoding final : public PixelsWatcher {
             picture.height() == source_.height && picture.colourProfile() == profile_;
         if (!sameRaster || scaledRows_ == 0)
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
-        UnheldRows unheld;
-        const ConstRaster source = rasterOf(picture, unheld);
+        OneColourRow fillRow;
+        const ConstRaster source = rasterOf(picture, fillRow);
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};
@@ -228,11 +228,7 @@ class FitWhileDecoding final : public PixelsWatcher {
 
     // A decoder that holds the photo's first rows as their colour says so before it tells of any
     // finished row, and leaves them so.
-    void learnTopRows() {
-        if (picture_->topRows() <= 0) return;
-        source_.topRows = picture_->topRows();
-        source_.topRow = topRow_.of(source_.width, picture_->topColour());
-    }
+    void learnTopRows() { setTopRows(source_, *picture_); }
 
     // While it waits, the thread has the system give the pages of the rows the decoder writes
     // next, a few megabytes ahead of what the fit needs, so the decoder meets no page faults there.
@@ -258,9 +254,8 @@ class FitWhileDecoding final : public PixelsWatcher {
     const Picture* picture_ = nullptr;  // the decoder's, which the worker reads only as above
     std::vector<uint8_t> profile_;      // the header's, which the picture takes when it loads
     std::optional<SrgbConversion> conversion_;  // the worker's until it has been joined
-    OneColourRow topRow_;
-    int scaledRows_ = 0;  // the worker's until it has been joined
-    int prefaulted_ = 0;  // the worker's
+    int scaledRows_ = 0;                        // the worker's until it has been joined
+    int prefaulted_ = 0;                        // the worker's
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;

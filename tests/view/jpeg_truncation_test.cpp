@@ -180,6 +180,49 @@ size_t firstScanEnd(const Bytes& file) {
     return file.size();
 }
 
+// A grey photo whose first rows have the same samples (one grey, its top): the dithered rows soon
+// repeat every second row, and are held apart, not in the raster, as libjpeg shows them.
+TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
+    constexpr int kWidth = 300, kHeight = 400;
+    const auto photo = cameraLikeSamples(kWidth, kHeight);
+    struct GreyCase {
+        const char* name;
+        int grey;         // the samples of the rows above `photoFrom`
+        int photoFrom;    // where the photo begins
+        bool cutHalfWay;  // through its data
+        int topRows;      // held apart (up to the block row the photo begins in)
+        bool filled;      // the fill held as two rows
+    };
+    // Several greys, so that the rows repeat from rows of either parity.
+    const GreyCase cases[] = {
+        {"one grey", 128, kHeight, false, kHeight, false},
+        {"grey 128 above the photo", 128, 150, false, 144, false},
+        {"grey 77 above the photo", 77, 150, false, 144, false},
+        {"grey 200 above the photo", 200, 150, false, 144, false},
+        {"grey 13 above the photo", 13, 150, false, 144, false},
+        {"one grey, cut half way", 128, kHeight, true, -1, true},
+    };
+    for (const GreyCase& c : cases) {
+        Bytes file = encodeJpeg(kWidth, kHeight, JCS_GRAYSCALE, 1,
+                                [&c, photo](int x, int y, uint8_t* s) mutable {
+                                    uint8_t rgb[3];
+                                    photo(x, y, rgb);
+                                    s[0] = y < c.photoFrom ? static_cast<uint8_t>(c.grey) : rgb[1];
+                                });
+        if (c.cutHalfWay) file.resize((firstScanData(file) + firstScanEnd(file)) / 2);
+        Picture picture;
+        decodeJpeg(file.data(), file.size(), picture);
+        ASSERT_EQ(picture.height(), kHeight) << c.name;
+        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << c.name;
+        if (c.topRows >= 0) {
+            EXPECT_EQ(picture.topRows(), c.topRows) << c.name;
+        } else {
+            EXPECT_GT(picture.topRows(), 32) << c.name;
+        }
+        EXPECT_EQ(!picture.fillPattern().empty(), c.filled) << c.name;
+    }
+}
+
 TEST(JpegOneColour, RowsOfOneColourAreTheLibrarysOwnAndTakeNoMemory) {
     constexpr int kWidth = 200, kHeight = 300;
     const auto photo = cameraLikeSamples(kWidth, kHeight);

@@ -46,6 +46,13 @@ std::vector<Case> cases() {
             }
         });
     const auto grey = [](int, int, uint8_t* s) { s[0] = s[1] = s[2] = 77; };
+    // Rows of the same samples first, whose dithered rows the decoder holds apart.
+    const Bytes greyAbove =
+        encodeJpeg(kWidth, kHeight, JCS_GRAYSCALE, 1, [samples](int x, int y, uint8_t* s) mutable {
+            uint8_t rgb[3];
+            samples(x, y, rgb);
+            s[0] = y < 300 ? 200 : rgb[0];
+        });
     Bytes damaged = progressive;
     damaged.resize(damaged.size() / 2);
     for (size_t i = damaged.size() / 2; i < damaged.size(); i += 97) damaged[i] ^= 0x5A;
@@ -61,6 +68,7 @@ std::vector<Case> cases() {
          "jpg"},
         {"sky above the photo", skyAbove, "jpg"},
         {"one colour", encodeJpeg(kWidth, kHeight, JCS_RGB, 3, grey, false, {}, 90), "jpg"},
+        {"grey, one grey above the photo", greyAbove, "jpg"},
         {"damaged", damaged, "jpg"},
         {"a bitmap, whose decoder does not tell its rows",
          test::bmp24(300, 200, [](int x, int y) { return uint32_t(x * 7 + y * 3) * 0x010203u; }),

@@ -92,22 +92,33 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     }
 }
 
-// A fill of two rows in turn, as a dithered grey's.
-TEST(Picture, AFillOfTwoRowsInTurnDrawsAsStoredRows) {
+// Top rows held apart as a few rows, then two in turn, and a fill of two rows in turn: a dithered
+// grey's.
+TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
     const auto pattern = [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF7F7F7Fu : 0xFF808080u; };
     const Picture twoRows = test::makePicture(50, 2, pattern);
-    for (const int stored : {0, 1, 2, 7, 30, 63}) {
+    // Three rows of their own, then two in turn.
+    const auto topPixel = [](int x, int y) {
+        return y < 3 ? 0xFF000000u + static_cast<uint32_t>(x * 5 + y * 70)
+                     : 0xFF102030u + static_cast<uint32_t>((x + (y - 3) % 2) % 2) * 0x0F0F0F;
+    };
+    const Picture topBlock = test::makePicture(50, 5, topPixel);
+    const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 2},  {0, 7},  {0, 30},
+                                                {0, 63}, {2, 30}, {3, 30}, {4, 64}, {40, 41}};
+    for (const auto& [top, stored] : topAndStored) {
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFromRows(stored, twoRows.bits());
+            if (top > 0) filled.setTopRows(top, topBlock.bits(), 3, 2);
             ASSERT_EQ(filled.storedRows(), stored);
-            expectDrawnAlike(std::move(filled),
-                             test::makePicture(50, 64,
-                                               [&](int x, int y) {
-                                                   return y < stored ? photoPixel(x, y)
-                                                                     : pattern(x, (y - stored) % 2);
-                                               }),
-                             orientation, "stored " + std::to_string(stored));
+            expectDrawnAlike(
+                std::move(filled),
+                test::makePicture(50, 64,
+                                  [&](int x, int y) {
+                                      if (y >= stored) return pattern(x, (y - stored) % 2);
+                                      return y < top ? topPixel(x, y) : photoPixel(x, y);
+                                  }),
+                orientation, "top " + std::to_string(top) + ", stored " + std::to_string(stored));
         }
     }
 }

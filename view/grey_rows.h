@@ -1,0 +1,75 @@
+#pragma once
+// A grey JPEG's rows on their way into the picture: dithered (view/grey_dither.h), and held apart
+// where the dithering lets whole runs of rows be told by a few. While every row so far has the
+// same samples (a grey photo of one grey, or the top of one), the dithering's state soon repeats
+// every second row, and from there on so do the rows: they are held as the picture's top rows,
+// the ones before the repeat and the two that repeat, not in its raster. Likewise the library's
+// fill after the data end: its samples are all one value, and it is made here, not by the library,
+// until it repeats, and held as the picture's fill of two rows in turn.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "view/grey_dither.h"
+#include "view/picture.h"
+
+namespace vantoro {
+
+class GreyRows {
+  public:
+    explicit GreyRows(int width);
+
+    // Row y, whose samples (one byte each) are at `row`, a buffer of the picture's row size: it is
+    // dithered there and put in the picture, or held apart.
+    void take(Picture& picture, int y, uint8_t* row);
+    // Whether rows are still held apart, not in the picture's raster: the rows taken so far are
+    // then not final in it.
+    bool holding() const { return holding_; }
+    // Puts what is held apart into the picture as the rows above `rows`; no more is held after.
+    void release(Picture& picture, int rows);
+
+    // Whether the rows from y on may be the library's fill: every row of the last `rows` had the
+    // same samples.
+    bool samplesSameFor(int y, int rows) const { return sameSamplesFrom_ <= y - rows; }
+    // The rows from y on as the library's fill of those samples, dithered; told to `finished`
+    // as they are made, as far as they are held in the raster.
+    template <class Finished>
+    void fill(Picture& picture, int y, const Finished& finished);
+
+  private:
+    // Makes the next fill row at `row`; returns whether the dithering's state is now the one it
+    // was two rows before.
+    bool fillRow(uint8_t* row);
+
+    int width_;
+    size_t stride_;
+    GreyDither dither_;
+    int sameSamplesFrom_ = 0;  // the first of the rows up to now that all have the same samples
+    uint8_t sameSample_ = 0;
+    // What is held apart: the rows dithered so far, until the last two repeat.
+    bool holding_ = true;
+    bool repeating_ = false;
+    std::vector<uint8_t> block_;
+    int blockRows_ = 0;
+    std::optional<GreyDither> twoBack_, oneBack_;  // the states after the rows before
+};
+
+template <class Finished>
+void GreyRows::fill(Picture& picture, int y, const Finished& finished) {
+    release(picture, y);
+    twoBack_.reset();
+    oneBack_.reset();
+    for (int at = y; at < picture.height(); ++at) {
+        const bool repeats = fillRow(picture.scanLine(at));
+        finished(at + 1);
+        if (repeats) {
+            // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
+            // the same states again, and so on.
+            picture.fillFromRows(at + 1, picture.scanLine(at - 1));
+            return;
+        }
+    }
+}
+
+}  // namespace vantoro
