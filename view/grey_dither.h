@@ -18,29 +18,27 @@ class GreyDither {
   public:
     static constexpr int kLevels = 236;
 
+    // All that one row leaves for the next: the direction it goes in and the errors carried into
+    // it, in sixteenths, one entry before and after the row.
+    struct State {
+        bool rightToLeft = false;
+        std::vector<int16_t> errors;
+        bool operator==(const State&) const = default;
+    };
+
     explicit GreyDither(int width);
 
     // Dithers the next row: `width` grey samples, one byte each, at the start of `row`, are
     // replaced by their pixels, four bytes each (the level three times, then 0xFF).
     void ditherRow(uint8_t* row);
-    // Whether the errors carried into the next row and its direction are those `other` carries.
-    bool sameState(const GreyDither& other) const {
-        return rightToLeft_ == other.rightToLeft_ && errors_ == other.errors_;
-    }
+    // The state the rows so far leave; it can be set back to one they left before.
+    State& state() { return state_; }
+    const State& state() const { return state_; }
 
   private:
     int width_;
-    bool rightToLeft_ = false;
-    // Sixteenths of the errors carried into the row below, one entry before and after the row.
-    std::vector<int16_t> errors_;
-    std::vector<uint8_t>
-        samples_;  // the row's samples, read from here while its pixels are written
-    // By a sample with the error carried into it, kOffset added (the sum lies within
-    // -255..510): the grey it is shown as, and the error it leaves, the sum clamped to 0..255
-    // first. One lookup on the chain from pixel to pixel.
-    static constexpr int kOffset = 256;
-    uint8_t greyOf_[768];
-    int16_t errorOf_[768];
+    State state_;
+    std::vector<uint8_t> samples_;  // the row's samples, read here while its pixels are written
 };
 
 }  // namespace vantoro

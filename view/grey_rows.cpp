@@ -31,19 +31,19 @@ void GreyRows::take(Picture& picture, int y, uint8_t* row) {
     }
     if (holding_ && repeating_ && sameSamplesFrom_ == 0) {
         // Held as the row two before, and it leaves the state that row left: the one kept.
-        std::swap(dither_, *oneBack_);
+        std::swap(dither_.state(), *oneBack_);
         return;
     }
     dither_.ditherRow(row);
     if (holding_ && sameSamplesFrom_ == 0) {
         block_.insert(block_.end(), row, row + stride_);
         ++blockRows_;
-        if (twoBack_ && dither_.sameState(*twoBack_)) {
+        if (twoBack_ == dither_.state()) {
             repeating_ = true;
             return;
         }
         twoBack_ = std::move(oneBack_);
-        oneBack_ = dither_;
+        oneBack_ = dither_.state();
         if (blockRows_ < kMostRowsToRepeat) return;
         release(picture, y + 1);
         return;
@@ -65,12 +65,28 @@ void GreyRows::release(Picture& picture, int rows) {
     block_ = {};
 }
 
+void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>& finished) {
+    release(picture, y);
+    twoBack_.reset();
+    oneBack_.reset();
+    for (int at = y; at < picture.height(); ++at) {
+        const bool repeats = fillRow(picture.scanLine(at));
+        finished(at + 1);
+        if (repeats) {
+            // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
+            // the same states again, and so on.
+            picture.fillFromRows(at + 1, picture.scanLine(at - 1));
+            return;
+        }
+    }
+}
+
 bool GreyRows::fillRow(uint8_t* row) {
     std::memset(row, sameSample_, static_cast<size_t>(width_));
     dither_.ditherRow(row);
-    const bool repeats = twoBack_ && dither_.sameState(*twoBack_);
+    const bool repeats = twoBack_ == dither_.state();
     twoBack_ = std::move(oneBack_);
-    oneBack_ = dither_;
+    oneBack_ = dither_.state();
     return repeats;
 }
 

@@ -8,6 +8,7 @@
 // until it repeats, and held as the picture's fill of two rows in turn.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,7 @@ class GreyRows {
     bool samplesSameFor(int y, int rows) const { return sameSamplesFrom_ <= y - rows; }
     // The rows from y on as the library's fill of those samples, dithered; told to `finished`
     // as they are made, as far as they are held in the raster.
-    template <class Finished>
-    void fill(Picture& picture, int y, const Finished& finished);
+    void fill(Picture& picture, int y, const std::function<void(int rows)>& finished);
 
   private:
     // Makes the next fill row at `row`; returns whether the dithering's state is now the one it
@@ -52,24 +52,8 @@ class GreyRows {
     bool repeating_ = false;
     std::vector<uint8_t> block_;
     int blockRows_ = 0;
-    std::optional<GreyDither> twoBack_, oneBack_;  // the states after the rows before
+    // The states the rows before left, the last one and the one before it.
+    std::optional<GreyDither::State> twoBack_, oneBack_;
 };
-
-template <class Finished>
-void GreyRows::fill(Picture& picture, int y, const Finished& finished) {
-    release(picture, y);
-    twoBack_.reset();
-    oneBack_.reset();
-    for (int at = y; at < picture.height(); ++at) {
-        const bool repeats = fillRow(picture.scanLine(at));
-        finished(at + 1);
-        if (repeats) {
-            // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
-            // the same states again, and so on.
-            picture.fillFromRows(at + 1, picture.scanLine(at - 1));
-            return;
-        }
-    }
-}
 
 }  // namespace vantoro

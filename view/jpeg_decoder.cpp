@@ -83,19 +83,6 @@ int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors
         std::min<int64_t>((errors.furthestIMcuRow + kRowsOfReach) * iMcuHeight, height));
 }
 
-// Whether the rows [from, to) are all one pixel, the one at the start of row `from`, given in
-// `first`.
-bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
-    if (from >= to) return false;
-    std::memcpy(&first, picture.scanLine(from), 4);
-    for (int y = from; y < to; ++y) {
-        const uint8_t* p = picture.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x, p += 4)
-            if (std::memcmp(p, &first, 4) != 0) return false;
-    }
-    return true;
-}
-
 // Whether the first `count` rows of `width` pixels at `rows`, `stride` bytes apart, are all the
 // pixel `colour`.
 bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t colour) {
@@ -105,6 +92,15 @@ bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t 
             if (std::memcmp(p, &colour, 4) != 0) return false;
     }
     return true;
+}
+
+// Whether the picture's rows [from, to) are all one pixel, the one at the start of row `from`,
+// given in `first`.
+bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
+    if (from >= to) return false;
+    std::memcpy(&first, picture.scanLine(from), 4);
+    return rowsAre(picture.scanLine(from), to - from, picture.width(), picture.bytesPerLine(),
+                   first);
 }
 
 // CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
@@ -296,8 +292,8 @@ class JpegDecoder final : public FileDecoder {
     jpeg_progress_mgr progress_{};
     bool grey_ = false;
     bool cmyk_ = false;
-    JOCTET* profile_ = nullptr;         // from the library's malloc
-    std::vector<uint8_t> band_;         // the rows read while the photo is one colour
+    JOCTET* profile_ = nullptr;  // from the library's malloc
+    std::vector<uint8_t> band_;  // the rows read while a colour photo is one colour; grey rows
     std::optional<GreyRows> greyRows_;  // for grey photos
     unsigned int profileLength_ = 0;
 };
