@@ -75,7 +75,7 @@ void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>
         if (repeats) {
             // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
             // the same states again, and so on.
-            picture.fillFromRows(at + 1, picture.scanLine(at - 1));
+            picture.fillFromRows(at + 1, picture.scanLine(at - 1), 2);
             return;
         }
     }

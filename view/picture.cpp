@@ -47,9 +47,7 @@ void Picture::resize(int width, int height, bool zeroed) {
         !(zeroed && mapped)) {
         width_ = width;
         height_ = height;
-        storedRows_ = height;
-        topRows_ = 0;
-        fillPattern_.clear();
+        holdEveryRow();
         if (zeroed) std::memset(pixels_.get(), 0, bytes);
         return;
     }
@@ -62,9 +60,14 @@ void Picture::resize(int width, int height, bool zeroed) {
     if (zeroed && !mapped) std::memset(pixels_.get(), 0, bytes);
     width_ = width;
     height_ = height;
-    storedRows_ = height;
+    holdEveryRow();
+}
+
+void Picture::holdEveryRow() {
+    storedRows_ = height_;
     topRows_ = 0;
-    fillPattern_.clear();
+    below_ = {};
+    above_ = {};
 }
 
 void Picture::setOrientation(int orientation) {
@@ -80,28 +83,34 @@ int Picture::uprightHeight() const {
 }
 
 uint32_t Picture::pixel(int x, int y) const {
-    if (y >= storedRows_ && !fillPattern_.empty()) {
-        const uint8_t* p = fillPattern_.data() +
-                           static_cast<size_t>((y - storedRows_) % 2) * bytesPerLine() +
-                           static_cast<size_t>(x) * 4;
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    const uint8_t* row;
+    if (y >= storedRows_) {
+        row = below_.block.data() +
+              static_cast<size_t>(below_.blockRow(y - storedRows_)) * bytesPerLine();
+    } else if (y < topRows_) {
+        row = above_.block.data() + static_cast<size_t>(above_.blockRow(y)) * bytesPerLine();
+    } else {
+        row = scanLine(y);
     }
-    if (y >= storedRows_) return fillColour_;
-    if (y < topRows_) {
-        const int at = y < topExplicit_ ? y : topExplicit_ + (y - topExplicit_) % topPeriod_;
-        const uint8_t* p = topBlock_.data() + static_cast<size_t>(at) * bytesPerLine() +
-                           static_cast<size_t>(x) * 4;
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    }
-    const uint8_t* p = scanLine(y) + static_cast<size_t>(x) * 4;
+    const uint8_t* p = row + static_cast<size_t>(x) * 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+void Picture::holdApart(RowsApart& rows, const uint8_t* block, int explicitRows, int period) const {
+    rows.block.assign(block, block + static_cast<size_t>(explicitRows + period) * bytesPerLine());
+    rows.explicitRows = explicitRows;
+    rows.period = period;
+}
+
 void Picture::fillFrom(int row, uint32_t argb) {
+    const std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width_, 0)), argb);
+    fillFromRows(row, reinterpret_cast<const uint8_t*>(pixels.data()), 1);
+}
+
+void Picture::fillFromRows(int row, const uint8_t* rows, int period) {
     if (empty()) return;
+    holdApart(below_, rows, 0, period);  // first: the rows may lie in the raster
     row = std::clamp(row, 0, storedRows_);
-    fillColour_ = argb;
-    fillPattern_.clear();
     if (row == 0) {
         pixels_.reset();
         topRows_ = 0;
@@ -111,24 +120,15 @@ void Picture::fillFrom(int row, uint32_t argb) {
     storedRows_ = row;
 }
 
-void Picture::fillFromRows(int row, const uint8_t* twoRows) {
-    if (empty()) return;
-    std::vector<uint8_t> pattern(twoRows, twoRows + 2 * bytesPerLine());  // may lie in the raster
-    fillFrom(row, 0);
-    fillPattern_ = std::move(pattern);
-}
-
 void Picture::setTopRows(int rows, uint32_t argb) {
-    const std::vector<uint32_t> row(static_cast<size_t>(std::max(width_, 0)), argb);
-    setTopRows(rows, reinterpret_cast<const uint8_t*>(row.data()), 0, 1);
+    const std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width_, 0)), argb);
+    setTopRows(rows, reinterpret_cast<const uint8_t*>(pixels.data()), 0, 1);
 }
 
 void Picture::setTopRows(int rows, const uint8_t* block, int explicitRows, int period) {
     if (empty()) return;
+    holdApart(above_, block, explicitRows, period);
     topRows_ = std::clamp(rows, 0, storedRows_);
-    topExplicit_ = explicitRows;
-    topPeriod_ = period;
-    topBlock_.assign(block, block + static_cast<size_t>(explicitRows + period) * bytesPerLine());
     releasePhotoMemory(pixels_, 0, static_cast<size_t>(topRows_) * bytesPerLine());
 }
 
@@ -138,9 +138,7 @@ void Picture::clear() {
     pixels_.reset();
     width_ = 0;
     height_ = 0;
-    storedRows_ = 0;
-    topRows_ = 0;
-    fillPattern_.clear();
+    holdEveryRow();
 }
 
 }  // namespace vantoro

@@ -2,12 +2,12 @@
 // The photo view's picture: width x height pixels of 4 bytes in the order blue, green, red, fourth
 // byte. The fourth byte plays no part in drawing.
 //
-// The rows from storedRows() on are all one colour, fillColour(), and take no memory: a picture
-// that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
-// early keeps only the rows its data made. (A dithered grey fill is two rows in turn instead:
-// fillPattern().) Likewise the rows above topRows(), when a decoder found
-// them one colour, or a dithered grey that soon repeats every second row: topRow(y). What the view
-// draws and pixel() honour that; scanLine() is only for the stored rows in between.
+// The rows from storedRows() on take no memory: they are one colour, held as one row, or a dithered
+// grey's two rows in turn (rowsBelow()). A picture that is one colour (the white of a damaged JPEG)
+// has no raster at all, and a photo whose data end early keeps only the rows its data made.
+// Likewise the rows above topRows(), when a decoder found them one colour, or a dithered grey that
+// soon repeats every second row (rowsAbove()). What the view draws and pixel() honour that;
+// scanLine() is only for the stored rows in between.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,20 @@
 
 namespace vantoro {
 
+// Rows of a picture held apart from its raster: the first `explicitRows` of them as they are, then
+// `period` rows (1 or 2) over and over, all one after the other in `block`. A single row repeated
+// with none before it is always one colour.
+struct RowsApart {
+    std::vector<uint8_t> block;
+    int explicitRows = 0;
+    int period = 1;
+
+    // The row of the block that the i-th of these rows is.
+    int blockRow(int i) const {
+        return i < explicitRows ? i : explicitRows + (i - explicitRows) % period;
+    }
+};
+
 class Picture {
   public:
     int width() const { return width_; }
@@ -25,18 +39,13 @@ class Picture {
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     size_t bytesPerLine() const { return static_cast<size_t>(width_) * 4; }
 
-    // The rows held in the raster end at storedRows(); every row below them is fillColour().
+    // The rows held in the raster end at storedRows(); the rows below them are rowsBelow(), the
+    // first at storedRows().
     int storedRows() const { return storedRows_; }
-    uint32_t fillColour() const { return fillColour_; }
-    // When not empty, the rows from storedRows() on are its two rows in turn, the first at
-    // storedRows(), and not fillColour().
-    const std::vector<uint8_t>& fillPattern() const { return fillPattern_; }
-    // They begin at topRows(); the rows above them are held apart, as topBlock() rows: its first
-    // topExplicit() rows, then its next topPeriod() (1 or 2) rows in turn.
+    const RowsApart& rowsBelow() const { return below_; }
+    // They begin at topRows(); the rows above them are rowsAbove().
     int topRows() const { return topRows_; }
-    const uint8_t* topBlock() const { return topBlock_.data(); }
-    int topExplicit() const { return topExplicit_; }
-    int topPeriod() const { return topPeriod_; }
+    const RowsApart& rowsAbove() const { return above_; }
     // The pixel at x, y as 0xAARRGGBB, wherever it is held.
     uint32_t pixel(int x, int y) const;
 
@@ -70,9 +79,9 @@ class Picture {
     // with row 0 the whole picture is that colour and has no raster. Keeps the picture's size.
     // Rows above topRows() stay as they are.
     void fillFrom(int row, uint32_t argb);
-    // Makes the rows from `row` on repeat two rows of the picture's width, given one after the
-    // other at `twoRows`, in turn, and gives back the memory they took.
-    void fillFromRows(int row, const uint8_t* twoRows);
+    // Makes the rows from `row` on repeat `period` (1 or 2) rows of the picture's width, given one
+    // after the other at `rows`, in turn, and gives back the memory they took.
+    void fillFromRows(int row, const uint8_t* rows, int period);
     // Makes the rows above `rows` one colour and gives back the memory they took. Rows from
     // storedRows() on stay as they are.
     void setTopRows(int rows, uint32_t argb);
@@ -84,16 +93,17 @@ class Picture {
 
   private:
     void resize(int width, int height, bool zeroed);
+    // Every row in the raster, none apart.
+    void holdEveryRow();
+    // Takes the rows from `block` (which may lie in the raster) as rows apart.
+    void holdApart(RowsApart& rows, const uint8_t* block, int explicitRows, int period) const;
 
     int width_ = 0;
     int height_ = 0;
     int storedRows_ = 0;
-    uint32_t fillColour_ = 0;
-    std::vector<uint8_t> fillPattern_;
+    RowsApart below_;
     int topRows_ = 0;
-    std::vector<uint8_t> topBlock_;
-    int topExplicit_ = 0;
-    int topPeriod_ = 1;
+    RowsApart above_;
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

@@ -144,7 +144,7 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
         start = false;
     }
     if (end > fillFrom)
-        addRepeating(source, fillFrom, end - fillFrom, source.fillRows, start, n, sums);
+        addRepeating(source, fillFrom, end - fillFrom, source.fillPeriod, start, n, sums);
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -358,7 +358,7 @@ void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int fr
         for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, pixel, 4);
     };
     int summed = to;
-    while (summed > from && source.fillRows == 1 && rows_[summed - 1].first >= source.storedRows)
+    while (summed > from && source.fillPeriod == 1 && rows_[summed - 1].first >= source.storedRows)
         --summed;
     for (int y = summed; y < to; ++y) paint(y, source.fillRow);
     const bool topOneColour = source.topExplicit == 0 && source.topPeriod == 1;

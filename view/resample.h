@@ -17,12 +17,14 @@ struct ConstRaster {
     int height = 0;
     size_t stride = 0;  // bytes from one row to the next
     // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels),
-    // or, with fillRows 2, they are fillRow and the row a stride after it in turn.
+    // or, with fillPeriod 2, they are fillRow and the row a stride after it in turn. A fill of
+    // period 1 is one colour.
     int storedRows = std::numeric_limits<int>::max();
     const uint8_t* fillRow = nullptr;
-    int fillRows = 1;
+    int fillPeriod = 1;
     // Nor are the rows above topRows: they are the rows at topRow, a stride apart: its first
-    // topExplicit rows, then its next topPeriod rows in turn.
+    // topExplicit rows, then its next topPeriod rows in turn. A single row repeated, with none
+    // before it, is one colour.
     int topRows = 0;
     const uint8_t* topRow = nullptr;
     int topExplicit = 0;
@@ -30,7 +32,7 @@ struct ConstRaster {
 
     const uint8_t* row(int y) const {
         if (y >= storedRows)
-            return fillRow + static_cast<size_t>((y - storedRows) % fillRows) * stride;
+            return fillRow + static_cast<size_t>((y - storedRows) % fillPeriod) * stride;
         if (y >= topRows) return bits + static_cast<size_t>(y) * stride;
         const int at = y < topExplicit ? y : topExplicit + (y - topExplicit) % topPeriod;
         return topRow + static_cast<size_t>(at) * stride;

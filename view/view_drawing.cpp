@@ -22,37 +22,23 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// A row of width pixels of one colour, for the rows of a picture held only as their colour.
-class OneColourRow {
-  public:
-    const uint8_t* of(int width, uint32_t argb) {
-        pixels_.assign(static_cast<size_t>(width), argb);
-        return reinterpret_cast<const uint8_t*>(pixels_.data());
-    }
-
-  private:
-    std::vector<uint32_t> pixels_;
-};
-
 // The rows the picture holds apart above its stored ones, as the resamplers read them.
 void setTopRows(ConstRaster& raster, const Picture& picture) {
     if (picture.topRows() <= 0) return;
+    const RowsApart& above = picture.rowsAbove();
     raster.topRows = picture.topRows();
-    raster.topRow = picture.topBlock();
-    raster.topExplicit = picture.topExplicit();
-    raster.topPeriod = picture.topPeriod();
+    raster.topRow = above.block.data();
+    raster.topExplicit = above.explicitRows;
+    raster.topPeriod = above.period;
 }
 
-// The picture's raster as the resamplers read it, a fill of one colour as one row (in `fillRow`)
-// read again and again.
-ConstRaster rasterOf(const Picture& picture, OneColourRow& fillRow) {
+// The picture's raster as the resamplers read it, its rows apart where they are held.
+ConstRaster rasterOf(const Picture& picture) {
     ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
                        picture.storedRows()};
-    if (!picture.fillPattern().empty()) {
-        raster.fillRow = picture.fillPattern().data();
-        raster.fillRows = 2;
-    } else if (picture.storedRows() < picture.height()) {
-        raster.fillRow = fillRow.of(picture.width(), picture.fillColour());
+    if (picture.storedRows() < picture.height()) {
+        raster.fillRow = picture.rowsBelow().block.data();
+        raster.fillPeriod = picture.rowsBelow().period;
     }
     setTopRows(raster, picture);
     return raster;
@@ -106,8 +92,7 @@ void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Ra
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    OneColourRow fillRow;
-    const ConstRaster source = rasterOf(picture, fillRow);
+    const ConstRaster source = rasterOf(picture);
     const int orientation = picture.orientation();
     const Raster fitted{bits, width, height, stride};
     // The nearest pixels of a turned photo are written straight where they show.
@@ -192,8 +177,7 @@ class FitWhileDecoding final : public PixelsWatcher {
             picture.height() == source_.height && picture.colourProfile() == profile_;
         if (!sameRaster || scaledRows_ == 0)
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
-        OneColourRow fillRow;
-        const ConstRaster source = rasterOf(picture, fillRow);
+        const ConstRaster source = rasterOf(picture);
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};

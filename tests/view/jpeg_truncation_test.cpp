@@ -166,7 +166,7 @@ TEST(JpegGrey, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
             decodeJpeg(file.data(), file.size(), picture);
             EXPECT_EQ(test::allPixels(picture), libraryPixels(file))
                 << width << " wide, cut at " << cut;
-            filled = filled || !picture.fillPattern().empty();
+            filled = filled || picture.rowsBelow().period == 2;
         }
         EXPECT_TRUE(filled) << width << " wide: the fill was never held as two rows";
     }
@@ -219,7 +219,8 @@ TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
         } else {
             EXPECT_GT(picture.topRows(), 32) << c.name;
         }
-        EXPECT_EQ(!picture.fillPattern().empty(), c.filled) << c.name;
+        EXPECT_EQ(picture.storedRows() < kHeight && picture.rowsBelow().period == 2, c.filled)
+            << c.name;
     }
 }
 

@@ -108,7 +108,7 @@ TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
     for (const auto& [top, stored] : topAndStored) {
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
-            filled.fillFromRows(stored, twoRows.bits());
+            filled.fillFromRows(stored, twoRows.bits(), 2);
             if (top > 0) filled.setTopRows(top, topBlock.bits(), 3, 2);
             ASSERT_EQ(filled.storedRows(), stored);
             expectDrawnAlike(
