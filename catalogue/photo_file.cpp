@@ -1,5 +1,7 @@
 #include "catalogue/photo_file.h"
 
+#include <climits>
+
 namespace vantoro {
 
 namespace {
@@ -26,6 +28,10 @@ bool isPhotoFileName(std::string_view name) {
 
 bool fitsInListFile(std::string_view name) {
     return name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool withinPathLimit(std::string_view path) {
+    return path.size() < PATH_MAX;
 }
 
 }  // namespace vantoro

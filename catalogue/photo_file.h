@@ -13,4 +13,9 @@ bool isPhotoFileName(std::string_view name);
 // A name holding CR or LF cannot be stored in a list file, so the scan passes over it.
 bool fitsInListFile(std::string_view name);
 
+// The system opens no path of PATH_MAX bytes or more (the limit counts the closing zero byte): a
+// photo that deep could be listed but never previewed, shown or deleted, so the scan passes over
+// it, and over a folder that deep, since everything below it is deeper still.
+bool withinPathLimit(std::string_view path);
+
 }  // namespace vantoro

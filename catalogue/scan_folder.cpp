@@ -78,13 +78,16 @@ class Walk {
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
             std::string_view nameView(name);
             if (!fitsInListFile(nameView)) continue;
-            if (isFolder(dirFd, *entry)) {
+            const bool folderEntry = isFolder(dirFd, *entry);
+            if (!folderEntry && !isPhotoFileName(nameView)) continue;
+            std::string path = joinPath(folder, nameView);
+            if (!withinPathLimit(path)) continue;
+            if (folderEntry) {
                 int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (childFd >= 0) scan(childFd, joinPath(folder, nameView));
+                if (childFd >= 0) scan(childFd, path);
                 continue;
             }
-            if (!isPhotoFileName(nameView)) continue;
-            takePhotoFile(joinPath(folder, nameView));
+            takePhotoFile(std::move(path));
         }
         path_.pop_back();
     }
@@ -133,7 +136,7 @@ class Walk {
 
 void ScanFolder(const std::string& folder, ListSide box, CatalogueWindow& window,
                 FormState& state) {
-    if (!fitsInListFile(folder)) return;
+    if (!fitsInListFile(folder) || !withinPathLimit(folder)) return;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     Walk walk(box, window, state);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace vantoro {
@@ -28,6 +29,13 @@ TEST(PhotoFileName, NamesWithLineBreaksDoNotFitInAListFile) {
     EXPECT_FALSE(fitsInListFile("line\nfeed.jpg"));
     EXPECT_FALSE(fitsInListFile("carriage\rreturn.jpg"));
     EXPECT_FALSE(fitsInListFile("\n"));
+}
+
+TEST(PhotoFileName, PathsTheSystemCannotOpenAreOverTheLimit) {
+    EXPECT_TRUE(withinPathLimit(""));
+    EXPECT_TRUE(withinPathLimit(std::string(PATH_MAX - 1, 'a')));
+    EXPECT_FALSE(withinPathLimit(std::string(PATH_MAX, 'a')));
+    EXPECT_FALSE(withinPathLimit(std::string(PATH_MAX + 300, 'a')));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // Adding photos through the folder dialog, as a user picks the folder.
 
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <climits>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -74,6 +80,51 @@ TEST_F(AddRoads, TheDialogOpensWithNothingChosenAndRemembersNothing) {
     EXPECT_EQ(sorted(program.list(kUnviewedFile)), sorted({first_, nested_}));
     // Nothing of the dialog is stored in the user's configuration.
     EXPECT_FALSE(fs::exists(program.home() / ".config/QtProject.conf"));
+}
+
+// Makes folders of 255-byte names below `top` until the path is `depth` bytes or more, and puts a
+// photo at the bottom; returns the photo's path. Made through descriptors: the path itself is too
+// long for the system to take.
+std::string photoBeyondThePathLimit(const fs::path& top, size_t depth) {
+    const std::string name(255, 'd');
+    fs::create_directories(top);
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = top.string();
+    while (fd >= 0 && path.size() < depth) {
+        mkdirat(fd, name.c_str(), 0755);
+        const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = child;
+        path += "/" + name;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(&buffer, "PNG");
+    const int file = openat(fd, "deep.png", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(file, 0) << "cannot make the deep photo";
+    EXPECT_EQ(write(file, png.data(), png.size()), png.size());
+    close(file);
+    close(fd);
+    return path + "/deep.png";
+}
+
+TEST_F(AddRoads, PhotosTooDeepForTheSystemToOpenAreLeftOut) {
+    // One just inside the limit, one beyond it.
+    const std::string inside = photoBeyondThePathLimit(photos_ / "inside", PATH_MAX - 300);
+    const std::string beyond = photoBeyondThePathLimit(photos_ / "beyond", PATH_MAX);
+    ASSERT_LT(inside.size(), size_t(PATH_MAX));
+    ASSERT_GE(beyond.size(), size_t(PATH_MAX));
+
+    addPhotosFolder();
+    EXPECT_TRUE(waitUntil([&] { return program.list(kUnviewedFile).size() >= 3; }));
+    const std::vector<std::string> listed = program.list(kUnviewedFile);
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), beyond), 0) << "the deep photo is listed";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), inside), 1);
+    EXPECT_FALSE(program.hasWindow(kBoxCaption));
 }
 
 }  // namespace
