@@ -96,9 +96,7 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListBoxModel(t
 }
 
 void ListBox::fillFrom(const PackedEntries& entries) {
-    programSelects_ = true;
-    model_->fill(entries);
-    programSelects_ = false;
+    asProgram([&] { model_->fill(entries); });
 }
 
 void ListBox::fillFrom(const std::vector<std::string>& entries) {
@@ -106,9 +104,7 @@ void ListBox::fillFrom(const std::vector<std::string>& entries) {
 }
 
 void ListBox::clearEntries() {
-    programSelects_ = true;
-    model_->clear();
-    programSelects_ = false;
+    asProgram([&] { model_->clear(); });
 }
 
 void ListBox::appendEntry(std::string entry) {
@@ -136,15 +132,23 @@ int ListBox::selectedIndex() const {
 
 void ListBox::selectIndex(int index) {
     model_->announceAppended();
+    asProgram([&] {
+        if (index < 0 || index >= count()) {
+            selectionModel()->clearCurrentIndex();
+            selectionModel()->clearSelection();
+        } else {
+            const QModelIndex item = model_->index(index);
+            selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+            scrollTo(item);
+        }
+    });
+}
+
+void ListBox::asProgram(const std::function<void()>& change) {
+    // What the program selects is not the user's pick, nor is a pick still waiting to be told.
+    selectionPending_ = false;
     programSelects_ = true;
-    if (index < 0 || index >= count()) {
-        selectionModel()->clearCurrentIndex();
-        selectionModel()->clearSelection();
-    } else {
-        const QModelIndex item = model_->index(index);
-        selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
-        scrollTo(item);
-    }
+    change();
     programSelects_ = false;
 }
 
@@ -331,7 +335,19 @@ void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& tex
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
     emit keyWentDown();
+    // A held key repeats faster than a camera photo loads. The repeats move the selection at once,
+    // but are told as one pick, after every event that waits has been handled: the repeats that
+    // came while the last preview loaded then cost one more load, not one each, and the window
+    // keeps answering.
+    foldSelection_ = event->isAutoRepeat();
     QListView::keyPressEvent(event);
+    foldSelection_ = false;
+}
+
+void ListBox::reportPendingSelection() {
+    if (!selectionPending_) return;
+    selectionPending_ = false;
+    if (selectedIndex() >= 0) emit userSelected();
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
@@ -374,6 +390,14 @@ void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelect
     // Reported once the entry is selected, whichever way the user picked it.
     if (programSelects_ || selected.isEmpty()) return;
     selectionReported_ = true;
+    if (foldSelection_) {
+        if (!selectionPending_) {
+            selectionPending_ = true;
+            QMetaObject::invokeMethod(this, &ListBox::reportPendingSelection, Qt::QueuedConnection);
+        }
+        return;
+    }
+    selectionPending_ = false;
     emit userSelected();
 }
 

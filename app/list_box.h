@@ -4,6 +4,7 @@
 // extent set from outside (FitListExtent) rather than from laying out every row.
 
 #include <QListView>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ class ListBox : public QListView {
     void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
 
   signals:
-    // The user selected an entry: mouse click, arrow keys, typing; once, after it is selected.
+    // The user selected an entry: mouse click, arrow keys, typing; once, after it is selected. The
+    // picks of a held key's repeats are told once, after the events waiting behind them.
     void userSelected();
     // A key went down while the box had the focus; raised before the box handles the key.
     void keyWentDown();
@@ -69,6 +71,10 @@ class ListBox : public QListView {
                           const QItemSelection& deselected) override;
 
   private:
+    // Runs a change the program makes to the entries or the selection: it raises no signal.
+    void asProgram(const std::function<void()>& change);
+    // Tells the folded picks of a held key, if one waits.
+    void reportPendingSelection();
     qreal exactWidth(const QString& text) const;
     void useUnkernedFont();
 
@@ -76,6 +82,8 @@ class ListBox : public QListView {
     int extent_ = 0;
     bool programSelects_ = false;
     bool selectionReported_ = false;  // a mouse press changed the selection and said so
+    bool foldSelection_ = false;      // the key being handled is a repeat
+    bool selectionPending_ = false;   // a repeat's pick is to be told once the queue is handled
 };
 
 }  // namespace vantoro

@@ -85,6 +85,40 @@ TEST(ListBox, OnlyTheUsersSelectionIsReported) {
     EXPECT_EQ(selected.count(), 3);
 }
 
+TEST(ListBox, AHeldKeysRepeatsWaitingTogetherAreReportedAsOnePick) {
+    ListBox box;
+    box.resize(200, 100);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.fillFrom({"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg", "/e.jpg", "/f.jpg"});
+    box.setFocus();
+    QSignalSpy selected(&box, &ListBox::userSelected);
+    const auto press = [&](bool repeat) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(&box, &event);
+    };
+
+    // The first press is told at once; the repeats that queued behind it move the selection and
+    // are told once, when nothing waits any more.
+    press(false);
+    EXPECT_EQ(selected.count(), 1);
+    for (int i = 0; i < 3; ++i) press(true);
+    EXPECT_EQ(box.selectedIndex(), 3);
+    EXPECT_EQ(selected.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(box.selectedIndex(), 3);
+
+    // A pick the program makes (a refill, a selection of its own) drops a repeat's waiting pick.
+    press(true);
+    box.fillFrom({"/g.jpg", "/h.jpg"});
+    press(false);
+    press(true);
+    box.selectIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected.count(), 3);  // only the plain press
+}
+
 TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
     ListBox box;
     const QFontMetrics metrics(box.font());
