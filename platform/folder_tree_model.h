@@ -1,7 +1,7 @@
 #pragma once
 // The file system's folders as a tree, for the folder-browse dialog. The one top item is the root
 // "/"; below each folder are its subfolders (links to folders included, hidden folders left out),
-// sorted by their shown names as a person reads them (digits by value, letter case ignored). A
+// sorted by their shown names in the user's language (digits by value, letter case ignored). A
 // folder's subfolders are read when it is first expanded, at once and on this thread: nothing
 // arrives later to move a view that is already on screen. Each folder keeps its path as the file
 // system's bytes; the shown name is those bytes as text (platform/display_name.h).
