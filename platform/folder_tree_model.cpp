@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QCollator>
+#include <QFileIconProvider>
 #include <algorithm>
 #include <vector>
 
@@ -74,7 +75,9 @@ std::vector<std::unique_ptr<FolderTreeNode>> readSubfolders(FolderTreeNode& fold
 }  // namespace
 
 FolderTreeModel::FolderTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), top_(std::make_unique<FolderTreeNode>()) {
+    : QAbstractItemModel(parent),
+      top_(std::make_unique<FolderTreeNode>()),
+      folderIcon_(QFileIconProvider().icon(QAbstractFileIconProvider::Folder)) {
     top_->read = true;
     top_->children.push_back(
         std::make_unique<FolderTreeNode>(FolderTreeNode{.path = "/",
@@ -139,8 +142,10 @@ int FolderTreeModel::columnCount(const QModelIndex&) const {
 }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    return nodeOf(index)->shown;
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return nodeOf(index)->shown;
+    if (role == Qt::DecorationRole) return folderIcon_;
+    return {};
 }
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {

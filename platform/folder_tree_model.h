@@ -7,6 +7,7 @@
 // system's bytes; the shown name is those bytes as text (platform/display_name.h).
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,7 @@ class FolderTreeModel : public QAbstractItemModel {
     QModelIndex indexOf(const FolderTreeNode* node) const;
 
     std::unique_ptr<FolderTreeNode> top_;  // above "/": the tree's invisible root
+    QIcon folderIcon_;
 };
 
 }  // namespace vantoro
