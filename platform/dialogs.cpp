@@ -133,9 +133,9 @@ std::optional<std::string> browseForFolder(QWidget* parent, std::string_view ins
     FolderBrowseDialog dialog(
         parent, QString::fromUtf8(instruction.data(), static_cast<qsizetype>(instruction.size())));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QString chosen = dialog.chosenFolder();
-    if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(chosen).toStdString();
+    std::string chosen = dialog.chosenFolder();
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 
 void showError(std::string_view message) {

@@ -1,21 +1,50 @@
 #include "platform/folder_dialog.h"
 
+#include <sys/stat.h>
+
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <filesystem>
+
+#include "platform/display_name.h"
+#include "platform/folder_tree_model.h"
 
 namespace vantoro {
 
+namespace {
+
+// The home folder as the file system's bytes: $HOME as it is set, else what the toolkit finds.
+std::string homeFolder() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/')) return home.toStdString();
+    return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The path with ".", ".." and repeated "/" worked out by its names alone, without a trailing "/"
+// except for the root itself.
+std::string cleanPath(const std::string& path) {
+    std::string clean = std::filesystem::path(path).lexically_normal().string();
+    while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+    return clean;
+}
+
+}  // namespace
+
 FolderBrowseDialog::FolderBrowseDialog(QWidget* parent, const QString& instruction)
     : QDialog(parent),
-      model_(new QFileSystemModel(this)),
+      home_(homeFolder()),
+      model_(new FolderTreeModel(this)),
       tree_(new QTreeView(this)),
       path_(new QLineEdit(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
@@ -25,23 +54,14 @@ FolderBrowseDialog::FolderBrowseDialog(QWidget* parent, const QString& instructi
 
     // The whole file system, folders only; the tree opens at the home folder, where the user's
     // photos usually are, with no folder chosen.
-    model_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setReadOnly(true);
-    model_->setRootPath(QDir::rootPath());
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
-    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    const QModelIndex home = model_->index(QDir::homePath());
-    tree_->expand(home);
-    tree_->selectionModel()->setCurrentIndex(home, QItemSelectionModel::NoUpdate);
-    // The folders around home arrive from the model's loader a moment later; home stays in sight
-    // until the user picks something.
-    connect(model_, &QFileSystemModel::directoryLoaded, this,
-            [this, home = QPersistentModelIndex(home)] {
-                if (!tree_->selectionModel()->hasSelection())
-                    tree_->scrollTo(home, QAbstractItemView::PositionAtTop);
-            });
+    homeItem_ = model_->indexOfNearest(home_);
+    for (QModelIndex folder = homeItem_; folder.isValid(); folder = folder.parent()) {
+        tree_->expand(folder);
+    }
+    tree_->selectionModel()->setCurrentIndex(homeItem_, QItemSelectionModel::NoUpdate);
 
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(instruction, this);
@@ -61,24 +81,38 @@ FolderBrowseDialog::FolderBrowseDialog(QWidget* parent, const QString& instructi
     updateOk();
 }
 
-QString FolderBrowseDialog::chosenFolder() const {
-    const QString text = path_->text().trimmed();
-    if (text.isEmpty()) return {};
-    // A relative path is taken from the home folder, where the tree opens.
-    const QFileInfo folder(QDir::home(), text);
-    if (!folder.isDir()) return {};
-    return QDir::cleanPath(folder.absoluteFilePath());
+void FolderBrowseDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The tree has its final size only now, just before it is first painted: home goes to the top
+    // here, once, and the tree holds no work that could scroll it later.
+    tree_->scrollTo(homeItem_, QAbstractItemView::PositionAtTop);
+}
+
+std::string FolderBrowseDialog::chosenFolder() const {
+    std::string path;
+    if (!pickedPath_.empty() && path_->text() == pickedText_) {
+        path = pickedPath_;
+    } else {
+        const QString typed = path_->text().trimmed();
+        if (typed.isEmpty()) return {};
+        path = typed.toStdString();
+        if (path.front() != '/') path = home_ + '/' + path;
+    }
+    path = cleanPath(path);
+    return isFolder(path) ? path : std::string();
 }
 
 void FolderBrowseDialog::folderPicked() {
     const QModelIndexList picked = tree_->selectionModel()->selectedIndexes();
     if (picked.isEmpty()) return;
-    path_->setText(QDir::toNativeSeparators(model_->filePath(picked.first())));
+    pickedPath_ = model_->pathOf(picked.first());
+    pickedText_ = displayNameFromBytes(pickedPath_);
+    path_->setText(pickedText_);
 }
 
 void FolderBrowseDialog::updateOk() {
     // Enter with nothing chosen does nothing: the default button is off until a folder is named.
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(!chosenFolder().isEmpty());
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(!chosenFolder().empty());
 }
 
 }  // namespace vantoro

@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/folder_dialog.h"
+#include "scratch_folder.h"
 #include "temp_folder.h"
 
 namespace vantoro {
@@ -243,6 +245,79 @@ TEST_F(RealDialogs, FolderBrowserOpensWithNothingChosenAndGivesThePathWithoutSla
         EXPECT_EQ(browseForFolder(&mainWindow, "Выберите каталог"), pick.result);
         EXPECT_EQ(title, "Выберите каталог");
         EXPECT_TRUE(openedEmpty);
+    }
+}
+
+// The home folder of the test, for as long as it lives.
+class HomeFolder {
+  public:
+    explicit HomeFolder(const std::string& path) {
+        if (const char* home = std::getenv("HOME")) previous_ = home;
+        setenv("HOME", path.c_str(), 1);
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+    ~HomeFolder() { setenv("HOME", previous_.c_str(), 1); }
+
+  private:
+    std::string previous_;
+};
+
+TEST_F(RealDialogs, FolderBrowserGivesThePickedFolderByteForByteAndATypedPathAsUtf8) {
+    testing::scratch::ScratchFolder folder;
+    const std::string latin1 = "Caf\xE9";                   // "Café" in Latin-1
+    const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // "Привет" in CP1251
+    for (const std::string& name : {latin1, cp1251, std::string("Фото"), std::string("Zeta")}) {
+        ASSERT_EQ(::mkdir((folder / name).c_str(), 0755), 0) << name;
+    }
+    HomeFolder home(folder.path());
+    const QString shownHome = QString::fromStdString(folder.path());
+
+    struct Pick {
+        const char* what;
+        QString picked;  // the folder's name as the tree shows it; none when empty
+        QString typed;   // then typed over the field; nothing typed when null
+        QString field;   // what the field shows before OK
+        std::optional<std::string> result;
+    };
+    const Pick picks[] = {
+        {"Latin-1 picked", "Café", {}, shownHome + "/Café", folder / latin1},
+        {"CP1251 picked", "Ïðèâåò", {}, shownHome + "/Ïðèâåò", folder / cp1251},
+        {"UTF-8 picked", "Фото", {}, shownHome + "/Фото", folder / "Фото"},
+        {"UTF-8 typed", {}, "Фото/", "Фото/", folder / "Фото"},
+        // The picked folder's text changed: a typed path, whose "é" is UTF-8, names no folder.
+        {"picked, then typed over", "Café", shownHome + "/Café/", shownHome + "/Café/",
+         std::nullopt},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.what);
+        QString field;
+        bool openedAtHome = false;
+        whenModalShows([&](QWidget* modal) {
+            auto* tree = modal->findChild<QTreeView*>();
+            auto* path = modal->findChild<QLineEdit*>();
+            QPushButton* ok = modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            const QModelIndex homeItem = tree->currentIndex();
+            openedAtHome = homeItem.data().toString() == shownHome.section('/', -1) &&
+                           tree->viewport()->rect().contains(tree->visualRect(homeItem)) &&
+                           !tree->selectionModel()->hasSelection() && tree->isExpanded(homeItem);
+            for (int row = 0; row < tree->model()->rowCount(homeItem); ++row) {
+                const QModelIndex item = tree->model()->index(row, 0, homeItem);
+                if (!pick.picked.isEmpty() && item.data().toString() == pick.picked) {
+                    tree->setCurrentIndex(item);
+                }
+            }
+            if (!pick.typed.isNull()) path->setText(pick.typed);
+            field = path->text();
+            if (ok->isEnabled()) {
+                ok->click();
+            } else {
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        EXPECT_EQ(browseForFolder(&mainWindow, "Выберите каталог"), pick.result);
+        EXPECT_EQ(field, pick.field);
+        EXPECT_TRUE(openedAtHome);
     }
 }
 
