@@ -1,44 +1,11 @@
 #include "platform/display_name.h"
 
+#include <unicode/utf8.h>
+
 #include <cstddef>
+#include <cstdint>
 
 namespace vantoro {
-
-namespace {
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of text (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 when it starts with none.
-size_t utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char secondLow = 0x80, secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) secondLow = 0xA0;
-        if (lead == 0xED) secondHigh = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) secondLow = 0x90;
-        if (lead == 0xF4) secondHigh = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) return 0;
-    for (size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byte(i))) return 0;
-    }
-    return length;
-}
-
-}  // namespace
 
 QString displayNameFromBytes(std::string_view bytes) {
     QString shown;
@@ -48,10 +15,16 @@ QString displayNameFromBytes(std::string_view bytes) {
     const auto appendRun = [&] {
         shown += QString::fromUtf8(bytes.data() + runStart, static_cast<qsizetype>(at - runStart));
     };
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto size = static_cast<int64_t>(bytes.size());
     while (at < bytes.size()) {
-        const size_t length = utf8SequenceLength(bytes.substr(at));
-        if (length > 0) {
-            at += length;
+        // ICU's check of one well-formed sequence: no overlong forms, no surrogates, nothing
+        // above U+10FFFF.
+        int64_t next = static_cast<int64_t>(at);
+        UChar32 character;
+        U8_NEXT(data, next, size, character);
+        if (character >= 0) {
+            at = static_cast<size_t>(next);
             continue;
         }
         appendRun();
