@@ -164,7 +164,8 @@ std::string cut(const std::string& text, size_t length, bool utf8) {
 // The name a file takes in the trash at the given attempt (1 = its own name, then "name.2.jpg",
 // ...), shortened so that its info file's name fits in nameMax bytes. The extension stays.
 std::string trashNameFor(const std::string& base, int attempt, size_t nameMax) {
-    const std::string number = attempt == 1 ? "" : "." + std::to_string(attempt);
+    std::string number;
+    if (attempt > 1) number.append(".").append(std::to_string(attempt));
     const size_t dot = base.rfind('.');
     std::string stem = base;
     std::string extension;
