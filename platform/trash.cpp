@@ -262,7 +262,8 @@ bool moveToDiskTrash(const std::string& path, std::string* reason) {
     }
     // The info file names the file relative to the disk's top folder: a removable disk is mounted
     // at another place on another day, or on another computer, and the file can still be put back.
-    const std::string canonical = std::string(folder.get()) + "/" + baseNameOf(path);
+    const std::string parent = folder.get();
+    const std::string canonical = (parent == "/" ? "" : parent) + "/" + baseNameOf(path);
     return moveInto(trash, path, canonical.substr(top == "/" ? 1 : top.size() + 1), reason);
 }
 
