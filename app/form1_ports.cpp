@@ -10,7 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
-#include "platform/shell.h"
+#include "platform/trash.h"
 #include "view/photo_view.h"
 
 namespace vantoro {

@@ -37,7 +37,8 @@ class CatalogueWindow : public WindowPort {
     virtual std::string counterText(ListSide side) const = 0;
     virtual void setCounterText(ListSide side, std::string text) = 0;
 
-    // Moves a file to the trash; false with the system's reason when it is refused.
+    // Moves a file to the trash; false with the reason when it is refused (the system's, or that
+    // the file's disk is read-only or has no trash the user may use).
     virtual bool moveToTrash(const std::string& path, std::string* reason) = 0;
 
     // While a scan runs, the commands that change or replace the lists are unavailable.

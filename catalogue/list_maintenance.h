@@ -29,8 +29,8 @@ void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSid
 // to "0". Does nothing while a scan runs.
 void clearStatistics(CatalogueWindow& window, FormState& state);
 
-// Moves the file to the trash; a refusal is told to the user with the system's reason, and the
-// caller goes on.
+// Moves the file to the trash; a refusal is told to the user with its reason, and the caller goes
+// on.
 void MoveToRecycleBin(CatalogueWindow& window, const std::string& path);
 
 }  // namespace vantoro

@@ -1,14 +1,10 @@
 #pragma once
-// Desktop services: the freedesktop trash, and opening addresses and files with their programs.
+// Desktop services: opening addresses and files with the programs the desktop associates with them.
 
 #include <QString>
 #include <functional>
-#include <string>
 
 namespace vantoro {
-
-// Moves one file to the trash. On failure returns false and puts the system's reason into *reason.
-bool moveFileToTrash(const std::string& path, std::string* reason);
 
 // Opens a web address, or a file (a relative name is taken against the working folder), with the
 // program the desktop associates with it. The outcome is not reported.

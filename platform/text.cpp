@@ -109,6 +109,17 @@ std::optional<int32_t> readIntegerValue(std::string_view text) {
     return parseInteger(text);
 }
 
+bool isValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 std::string foldPathCase(std::string_view path) {
     // Most paths are plain ASCII, where default case folding is exactly A-Z to a-z; the membership
     // cache folds every entry of a large list, so this path matters.
@@ -122,13 +133,8 @@ std::string foldPathCase(std::string_view path) {
 
     // Validate first: ICU would replace ill-formed bytes, and two different byte strings must never
     // fold to the same key.
-    const auto* bytes = reinterpret_cast<const uint8_t*>(path.data());
-    int32_t length = static_cast<int32_t>(path.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return std::string(path);
-    }
+    if (!isValidUtf8(path)) return std::string(path);
+    const int32_t length = static_cast<int32_t>(path.size());
 
     UCaseMap* caseMap = foldingCaseMap();
     if (caseMap == nullptr) return std::string(path);

@@ -20,6 +20,9 @@ int32_t StrToInt(std::string_view text);
 // the caller falls back to its default. Never throws.
 std::optional<int32_t> readIntegerValue(std::string_view text);
 
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
 // Case folding of a photo path for comparisons: Unicode default case folding of UTF-8 text (ICU).
 // A path that is not valid UTF-8 is returned unchanged, so such paths compare byte for byte.
 std::string foldPathCase(std::string_view path);

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace vantoro::desktop {
 
@@ -74,6 +76,43 @@ void DesktopTest::expectCentred(WindowId window) const {
 
 bool DesktopTest::rowShows(const QRect& box, int index, Row look) const {
     return waitUntil([&] { return row(box, index) == look; }, 3s);
+}
+
+std::string DesktopTest::selectedText(WindowId box) {
+    // The box's text and its OK button's caption are bands of rows with dark pixels; the text's
+    // bands come first.
+    struct Band {
+        int top, bottom, left, right;
+    };
+    const QRect area = session.clientRect(box);
+    const QImage shot = session.grab(area);
+    std::vector<Band> bands;
+    for (int y = 0; y < shot.height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) >= 96) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left < 0) continue;
+        if (!bands.empty() && bands.back().bottom == y - 1) {
+            Band& band = bands.back();
+            band.bottom = y;
+            band.left = std::min(band.left, left);
+            band.right = std::max(band.right, right);
+        } else {
+            bands.push_back({y, y, left, right});
+        }
+    }
+    if (bands.size() < 2) return "";
+    bands.pop_back();
+    int right = 0;
+    for (const Band& band : bands) right = std::max(right, band.right);
+    const Band& first = bands.front();
+    const Band& last = bands.back();
+    session.drag(area.topLeft() + QPoint(first.left, (first.top + first.bottom) / 2),
+                 area.topLeft() + QPoint(right + 4, (last.top + last.bottom) / 2));
+    return session.primarySelection();
 }
 
 bool DesktopTest::holdUntil(unsigned long keysym, const std::function<bool()>& condition,

@@ -41,6 +41,11 @@ class DesktopTest : public ::testing::Test {
     // Waits for the row to look so (a window just rearranged paints a moment later).
     bool rowShows(const QRect& box, int index, Row look) const;
 
+    // The text of a message box as the user selects it with the mouse: a drag from the start of its
+    // first line to the end of its last (the lines joined by "\n"); empty when nothing was
+    // selected.
+    std::string selectedText(WindowId box);
+
     // Holds a key down until the condition holds (at most the timeout): a key the program samples
     // between its steps has to be down when it looks.
     bool holdUntil(unsigned long keysym, const std::function<bool()>& condition,

@@ -144,6 +144,34 @@ void XSession::splitIntoTwoMonitors() {
     }
 }
 
+std::string XSession::primarySelection() const {
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display_, "VANTORO_SELECTION", False);
+    XConvertSelection(display_, XA_PRIMARY, utf8, property, requestor, CurrentTime);
+    sync();
+    XEvent answer{};
+    const bool answered = waitUntil(
+        [&] { return XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &answer); }, 3s);
+    std::string text;
+    if (answered && answer.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(display_, requestor);
+    sync();
+    return text;
+}
+
 void XSession::setScreenSaverTimeout(int seconds) {
     XSetScreenSaver(display_, seconds, 0, DontPreferBlanking, AllowExposures);
     sync();
@@ -236,6 +264,18 @@ QRect XSession::frameRect(WindowId window) const {
 
 void XSession::moveTo(QPoint point) {
     XTestFakeMotionEvent(display_, -1, point.x(), point.y(), CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+}
+
+void XSession::drag(QPoint from, QPoint to) {
+    moveTo(from);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    sync();
+    std::this_thread::sleep_for(kEventGap);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) moveTo(from + (to - from) * step / kSteps);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     sync();
     std::this_thread::sleep_for(kEventGap);
 }

@@ -65,6 +65,8 @@ class XSession {
     void moveTo(QPoint point);
     void click(QPoint point, unsigned button = 1);
     void doubleClick(QPoint point);
+    // Presses the left button at one point, moves to the other in steps and releases it there.
+    void drag(QPoint from, QPoint to);
     // Holds the key (a keysym) while the action runs, as with Ctrl+click.
     void holding(unsigned long modifierKeysym, const std::function<void()>& action);
     void tap(unsigned long keysym);
@@ -72,6 +74,11 @@ class XSession {
     void keyUp(unsigned long keysym);
     // Types printable ASCII as on a US keyboard.
     void type(const std::string& text);
+
+    // --- Selections.
+    // The text of the PRIMARY selection (what was last selected with the mouse), as UTF-8; empty
+    // when nobody holds it or its owner did not answer.
+    std::string primarySelection() const;
 
     // --- The server's own screen saver.
     void setScreenSaverTimeout(int seconds);
