@@ -135,6 +135,18 @@ void TForm1::RestoreNormalLayout() {
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
 }
 
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window is never maximised: the normal arrangement has one size, and a maximised window
+    // would be empty beyond it. A window manager that offers maximising all the same (one that
+    // ignores the window's wish for no maximise button) gets the normal state back at once, and
+    // with it the frame's place and size.
+    if (event->type() == QEvent::WindowStateChange && !fullScreen_ &&
+        (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
+}
+
 void TForm1::FormKeyDown() {
     PauseReleaseRule();
     const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
