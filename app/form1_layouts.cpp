@@ -190,6 +190,8 @@ void TForm1::hideControl(QWidget* control) {
 }
 
 void TForm1::focusFirstTabStop() {
+    // A control locked by a scan still holds the focus, though the window has the keyboard.
+    if (lockedFocus_ != nullptr) return;
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != this) return;
     for (const ControlRole& role : controlRoles()) {
@@ -217,7 +219,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr || focused == this) {
         event->accept();
-        dispatch(&TForm1::FormKeyDown);
+        // While a scan locks the control that holds the focus, its keys are lost, as a disabled
+        // control's are.
+        if (lockedFocus_ == nullptr) dispatch(&TForm1::FormKeyDown);
         return;
     }
     QWidget::keyPressEvent(event);
