@@ -86,6 +86,13 @@ void sendToWindowManager(Display* display, Window window, const char* type,
     XSync(display, False);
 }
 
+// A window can go between being listed and being asked about (a program that was killed, a frame
+// the window manager drops): the question then has no answer, and the test goes on. Xlib's own
+// handler would end the whole test program.
+int ignoreVanishedWindows(Display*, XErrorEvent*) {
+    return 0;
+}
+
 bool viewable(Display* display, Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -122,6 +129,7 @@ std::string describe(Rgb colour) {
 }
 
 XSession::XSession(ServerOptions options) : options_(options) {
+    XSetErrorHandler(ignoreVanishedWindows);
     startServer();
     if (options_.twoMonitors) splitIntoTwoMonitors();
     if (options_.windowManager) startWindowManager();
