@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -17,6 +18,10 @@ struct ButtonCase {
     // The caption of the window the button opens.
     const char* opens;
 };
+
+void PrintTo(const ButtonCase& button, std::ostream* out) {
+    *out << button.button;
+}
 
 // Every push button of the main window, and what it opens with both lists empty.
 const ButtonCase kButtons[] = {

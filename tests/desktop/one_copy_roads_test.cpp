@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -44,6 +45,14 @@ class OneCopy : public DesktopTest {
 // How the first copy's window was put out of sight before the second start.
 enum class OutOfSight { CoveredByAnotherProgram, Minimised };
 
+const char* describe(OutOfSight how) {
+    return how == OutOfSight::Minimised ? "Minimised" : "CoveredByAnotherProgram";
+}
+
+void PrintTo(OutOfSight how, std::ostream* out) {
+    *out << describe(how);
+}
+
 class ASecondStart : public OneCopy, public ::testing::WithParamInterface<OutOfSight> {};
 
 TEST_P(ASecondStart, BringsTheFirstWindowToTheFrontAndEndsWritingNothing) {
@@ -67,10 +76,7 @@ TEST_P(ASecondStart, BringsTheFirstWindowToTheFrontAndEndsWritingNothing) {
 INSTANTIATE_TEST_SUITE_P(Desktop, ASecondStart,
                          ::testing::Values(OutOfSight::CoveredByAnotherProgram,
                                            OutOfSight::Minimised),
-                         [](const auto& info) {
-                             return info.param == OutOfSight::Minimised ? "Minimised"
-                                                                        : "CoveredByAnotherProgram";
-                         });
+                         [](const auto& info) { return std::string(describe(info.param)); });
 
 TEST_F(OneCopy, AfterTheFirstCopyIsKilledANewStartRunsAndOwnsTheFolder) {
     program.kill();
