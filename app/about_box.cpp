@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/enter_presses_button.h"
 #include "app/link_label.h"
 #include "app/program_look.h"
 #include "platform/dialogs.h"
@@ -139,6 +140,7 @@ void TAboutBox::buildControls() {
     OKButton->setGeometry(98, 232, 75, 25);
     OKButton->setDefault(true);
     OKButton->setFocusPolicy(Qt::StrongFocus);
+    pressOnEnter(OKButton);
     E_Mail->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(OKButton, E_Mail);
     OKButton->setFocus();

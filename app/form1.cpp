@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "app/about_box.h"
+#include "app/enter_presses_button.h"
 #include "app/form_surface.h"
 #include "app/list_box.h"
 #include "app/program_look.h"
@@ -56,6 +57,7 @@ QPushButton* makeButton(QWidget* parent, const char* text, QRect geometry) {
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
+    pressOnEnter(button);
     return button;
 }
 
@@ -185,7 +187,22 @@ std::array<TForm1::ControlRole, 13> TForm1::controlRoles() const {
 void TForm1::updateControls() {
     // Previews, scrolling and the viewed option stay available during a scan.
     for (const ControlRole& role : controlRoles()) {
-        role.control->setEnabled(!role.counter && !(role.lockedDuringScan && scanRunning_));
+        const bool enabled = !role.counter && !(role.lockedDuringScan && scanRunning_);
+        // A control locked while it holds the focus keeps it, as a disabled control does in the
+        // form library the window was designed in: Qt would pass the focus on to the next control
+        // (the delay box, with the start button locked too), so the window holds the keyboard
+        // meanwhile and the control has the focus back when it is unlocked.
+        if (!enabled && role.control->isEnabled() && focusWidget() == role.control) {
+            lockedFocus_ = role.control;
+            setFocus(Qt::OtherFocusReason);
+        }
+        role.control->setEnabled(enabled);
+    }
+    if (lockedFocus_ != nullptr && lockedFocus_->isEnabled()) {
+        QWidget* control = std::exchange(lockedFocus_, nullptr);
+        // Unless the user has put the focus on another control meanwhile.
+        if (focusWidget() == nullptr || focusWidget() == this)
+            control->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -152,6 +152,7 @@ class TForm1 : public QWidget {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void buildControls();
@@ -189,6 +190,7 @@ class TForm1 : public QWidget {
     QScrollArea* scroller_ = nullptr;
     QWidget* surface_ = nullptr;  // the form's client surface; labels are drawn on it
     QPoint clientOffset_;         // the client's corner inside the frame when the place was saved
+    QWidget* lockedFocus_ = nullptr;  // the control that held the focus when a scan locked it
     bool fullScreen_ = false;
     bool sizeableFrame_ = false;
     bool closeRequested_ = false;

@@ -135,6 +135,18 @@ void TForm1::RestoreNormalLayout() {
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
 }
 
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window is never maximised: the normal arrangement has one size, and a maximised window
+    // would be empty beyond it. A window manager that offers maximising all the same (one that
+    // ignores the window's wish for no maximise button) gets the normal state back at once, and
+    // with it the frame's place and size.
+    if (event->type() == QEvent::WindowStateChange && !fullScreen_ &&
+        (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
+}
+
 void TForm1::FormKeyDown() {
     PauseReleaseRule();
     const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
@@ -178,6 +190,8 @@ void TForm1::hideControl(QWidget* control) {
 }
 
 void TForm1::focusFirstTabStop() {
+    // A control locked by a scan still holds the focus, though the window has the keyboard.
+    if (lockedFocus_ != nullptr) return;
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != this) return;
     for (const ControlRole& role : controlRoles()) {
@@ -205,7 +219,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr || focused == this) {
         event->accept();
-        dispatch(&TForm1::FormKeyDown);
+        // While a scan locks the control that holds the focus, its keys are lost, as a disabled
+        // control's are.
+        if (lockedFocus_ == nullptr) dispatch(&TForm1::FormKeyDown);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,21 +1,35 @@
 // Program start: the application, the main window (which runs its FormCreate), the hidden about
-// box, then the event loop until the main window closes.
+// box, then the event loop until the main window closes. A start in a working folder another copy
+// owns hands over to that copy instead and ends.
 
 #include <QApplication>
 
 #include "app/about_box.h"
 #include "app/form1.h"
+#include "app/hand_over.h"
 #include "app/program_look.h"
+#include "platform/folder_lock.h"
 
 int main(int, char** argv) {
     // The program reads no command line: Qt sees only the program's own name.
     int qtArgc = 1;
+
+    // Two copies in one working folder would overwrite each other's lists: the first owns it, and
+    // a later start asks it to come to the front before anything is read or written.
+    const vantoro::FolderLock workingFolder(".", vantoro::kWorkingFolderLockName);
+    if (workingFolder.heldElsewhere()) {
+        QCoreApplication core(qtArgc, argv);
+        vantoro::askOwnerToComeForward();
+        return 0;
+    }
+
     QApplication app(qtArgc, argv);
     vantoro::prepareApplication(app);
 
     vantoro::TForm1 Form1;
     vantoro::TAboutBox AboutBox;
     Form1.setAboutBox(&AboutBox);
+    vantoro::HandOverListener handOver(Form1);
 
     Form1.show();
     return app.exec();

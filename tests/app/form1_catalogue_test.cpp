@@ -161,6 +161,25 @@ TEST_F(Form1CatalogueTest, AddButtonScansTheFolderWithTheListCommandsUnavailable
     EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(Form1CatalogueTest, EnterOnTheAddButtonScansAndTheButtonKeepsTheFocusThroughTheScan) {
+    work.file("photos/a.jpg");
+    TForm1& window = openWindow();
+    QApplication::setActiveWindow(&window);
+    window.AddPhotos->setFocus();
+    chosenFolder = work / "photos";
+    QWidget* focusDuringScan = nullptr;
+    duringScan([&] { focusDuringScan = window.focusWidget(); });
+
+    QTest::keyClick(window.AddPhotos, Qt::Key_Return);
+
+    ASSERT_EQ(dialogsOf(DialogCall::Kind::Folder).size(), 1u);
+    EXPECT_EQ(window.Edit1->text(), "1");
+    // Locked, the button leaves the keyboard with the window, not with the next control.
+    EXPECT_EQ(focusDuringScan, &window);
+    EXPECT_EQ(window.focusWidget(), window.AddPhotos);
+    EXPECT_EQ(window.Zaderjka->text(), "0");
+}
+
 TEST_F(Form1CatalogueTest, ClosingDuringTheScanKeepsWhatWasFoundAndThenCloses) {
     for (int i = 0; i < 5; ++i) work.file("photos/" + std::to_string(i) + ".jpg");
     TForm1& window = openWindow();

@@ -120,6 +120,15 @@ TEST_F(LayoutTest, AfterARestoreTheFrameIsSizeableAndTheContentScrolls) {
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
 }
 
+TEST_F(LayoutTest, AMaximiseOfTheSizeableWindowIsTakenBack) {
+    doubleClickPhoto();
+    QTest::keyClick(form.get(), Qt::Key_Escape);  // sizeable from now on
+    form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form->size(), QSize(807, 402));
+}
+
 TEST_F(LayoutTest, TheShowsArrangementLeavesTheFocusWithTheWindowAndKeepsThePosition) {
     form->move(-50, 7000);  // partly off every screen
     form->EnterFullScreenLayout();

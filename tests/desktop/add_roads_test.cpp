@@ -34,6 +34,21 @@ class AddRoads : public DesktopTest {
         ASSERT_NE(program.waitForWindow(kDialogCaption), 0u) << "no folder dialog";
     }
 
+    // Cancels the dialog and closes the program's message that nothing was chosen.
+    void cancelDialog() {
+        session.tap(XK_Escape);
+        ASSERT_TRUE(program.waitUntilGone(kDialogCaption)) << "Escape did not close the dialog";
+        ASSERT_NE(program.waitForWindow(kBoxCaption), 0u);
+        session.tap(XK_Return);
+        ASSERT_TRUE(program.waitUntilGone(kBoxCaption));
+    }
+
+    // The key presses the button that has the focus: true when that opened the dialog.
+    bool keyOpensDialog(unsigned long keysym) {
+        session.tap(keysym);
+        return program.waitForWindow(kDialogCaption, 3s) != 0;
+    }
+
     // Adds the photos folder: from the folder tree to the path field, the path, then Enter.
     void addPhotosFolder() {
         openDialog();
@@ -71,12 +86,8 @@ TEST_F(AddRoads, TheDialogOpensWithNothingChosenAndRemembersNothing) {
     photo("later.png", kYellow, photos_);
     openDialog();
     session.tap(XK_Return);  // nothing is chosen, so Enter chooses nothing
-    session.tap(XK_Escape);
-    ASSERT_TRUE(program.waitUntilGone(kDialogCaption)) << "Escape did not close the dialog";
     // Cancelled: the program says so, and the lists stay as they were.
-    ASSERT_NE(program.waitForWindow(kBoxCaption), 0u);
-    session.tap(XK_Return);
-    EXPECT_TRUE(program.waitUntilGone(kBoxCaption));
+    cancelDialog();
     EXPECT_EQ(sorted(program.list(kUnviewedFile)), sorted({first_, nested_}));
     // Nothing of the dialog is stored in the user's configuration.
     EXPECT_FALSE(fs::exists(program.home() / ".config/QtProject.conf"));
@@ -125,6 +136,24 @@ TEST_F(AddRoads, PhotosTooDeepForTheSystemToOpenAreLeftOut) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), beyond), 0) << "the deep photo is listed";
     EXPECT_EQ(std::count(listed.begin(), listed.end(), inside), 1);
     EXPECT_FALSE(program.hasWindow(kBoxCaption));
+}
+
+// The add button keeps the focus through the dialog and the scan, so a key presses it again.
+TEST_F(AddRoads, AfterTheDialogTheFocusIsBackOnTheAddButton) {
+    {
+        SCOPED_TRACE("cancelled");
+        ASSERT_TRUE(keyOpensDialog(XK_Return)) << "Enter did not press the focused add button";
+        cancelDialog();
+        ASSERT_TRUE(keyOpensDialog(XK_space)) << "the focus left the add button";
+        cancelDialog();
+    }
+    {
+        SCOPED_TRACE("a folder chosen and scanned");
+        addPhotosFolder();
+        ASSERT_TRUE(waitUntil([&] { return program.list(kUnviewedFile).size() == 2; }));
+        EXPECT_TRUE(keyOpensDialog(XK_space)) << "the focus left the add button";
+        EXPECT_EQ(program.setting("Zaderjka"), "");
+    }
 }
 
 }  // namespace

@@ -47,10 +47,7 @@ ProgramRun::ProgramRun(XSession& session) : session_(session) {
 }
 
 ProgramRun::~ProgramRun() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    kill();
     std::error_code ignored;
     if (std::getenv("VANTORO_KEEP_DESKTOP_RUNS") == nullptr) fs::remove_all(root_, ignored);
 }
@@ -75,9 +72,8 @@ QPoint ProgramRun::at(QPoint designed) const {
            QPoint(qRound(designed.x() * scale_), qRound(designed.y() * scale_));
 }
 
-void ProgramRun::start() {
+pid_t ProgramRun::launch(const fs::path& log) const {
     const std::string program = (bin_ / "vantoro").string();
-    const std::string log = (root_ / "program.log").string();
     std::vector<std::string> environment{
         "DISPLAY=" + session_.displayName(),
         "QT_QPA_PLATFORM=xcb",
@@ -88,9 +84,9 @@ void ProgramRun::start() {
         "XDG_RUNTIME_DIR=" + root_.string(),
     };
     environment.insert(environment.end(), environment_.begin(), environment_.end());
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The desktop is the server's alone: nothing of the developer's session leaks in.
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
@@ -106,14 +102,41 @@ void ProgramRun::start() {
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    return child;
+}
+
+void ProgramRun::start() {
+    const fs::path log = root_ / "program.log";
+    pid_ = launch(log);
+    mainWindow_ = 0;
     const bool shown = waitUntil([this] {
         const auto window = session_.windowTitled(pid_, kMainCaption);
         if (window) mainWindow_ = *window;
         return window.has_value();
     });
-    if (!shown) throw std::runtime_error("the main window did not appear; see " + log);
+    if (!shown) throw std::runtime_error("the main window did not appear; see " + log.string());
     // Painted: the window's background is no longer black where a label-free part of it lies.
     waitUntil([this] { return session_.pixel(at({300, 395})) != Rgb{0, 0, 0}; }, 5s);
+}
+
+void ProgramRun::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+int ProgramRun::runAnotherCopy(std::chrono::milliseconds timeout) {
+    const pid_t other = launch(root_ / "another.log");
+    int status = 0;
+    const bool ended =
+        waitUntil([&] { return waitpid(other, &status, WNOHANG) == other; }, timeout);
+    if (!ended) {
+        ::kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool ProgramRun::waitForExit(std::chrono::milliseconds timeout) {

@@ -70,6 +70,12 @@ class ProgramRun {
     pid_t pid() const { return pid_; }
     // Waits for the program to end by itself; false when it did not within the timeout.
     bool waitForExit(std::chrono::milliseconds timeout = 10s);
+    // Kills the program (SIGKILL), as a crash or the system would end it: it cleans nothing up.
+    void kill();
+    // Starts one more copy of the program in this run's folders (its log is another.log) and waits
+    // for it to end by itself: its exit status, or -1 when it was still running after the timeout
+    // (it is killed then).
+    int runAnotherCopy(std::chrono::milliseconds timeout = 15s);
 
     // --- The main window.
     WindowId mainWindow() const { return mainWindow_; }
@@ -101,6 +107,9 @@ class ProgramRun {
     void keepScreenshot(const std::string& name) const;
 
   private:
+    // Starts a copy of the program in this run's folders with its output in the log.
+    pid_t launch(const fs::path& log) const;
+
     XSession& session_;
     fs::path root_, bin_, work_, home_;
     std::vector<std::string> environment_;

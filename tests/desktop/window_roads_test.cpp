@@ -1,5 +1,6 @@
 // The main window as the server and the window manager place it: start-up at the stored place, the
-// full view by double-click and back, closing with the place stored.
+// full view by double-click and back, closing with the place stored, the frame's buttons and what
+// the window manager may do with it.
 
 #include <X11/keysym.h>
 
@@ -10,6 +11,15 @@ namespace {
 
 constexpr QPoint kStoredPlace{50, 100};
 constexpr QSize kClientSize{807, 402};
+
+// The Motif hints' bits: all, minimise and maximise as functions and as title-bar buttons.
+constexpr unsigned long kMotifAll = 1;
+constexpr unsigned long kMotifMinimise = 1 << 3, kMotifMaximise = 1 << 4;
+constexpr unsigned long kMotifMinimiseButton = 1 << 5, kMotifMaximiseButton = 1 << 6;
+
+bool allows(const std::vector<std::string>& actions, const std::string& action) {
+    return std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_" + action) != actions.end();
+}
 
 class WindowRoads : public DesktopTest {
   protected:
@@ -46,6 +56,39 @@ class WindowRoads : public DesktopTest {
         expectAtStoredPlace();
     }
 
+    // The window asks for the close button alone: no minimise or maximise, as function or button.
+    void expectCloseButtonAlone(WindowId window) const {
+        const XSession::MotifHints hints = session.motifHints(window);
+        EXPECT_EQ(hints.functions & (kMotifAll | kMotifMinimise | kMotifMaximise), 0u);
+        EXPECT_EQ(hints.decorations & (kMotifAll | kMotifMinimiseButton | kMotifMaximiseButton),
+                  0u);
+    }
+
+    // What the window manager lets the user do: resize only when sizeable; maximise only where the
+    // window manager ties it to resizing, and never while the window is fixed.
+    void expectResizing(WindowId window, bool sizeable) const {
+        const std::vector<std::string> actions = session.allowedActions(window);
+        ASSERT_TRUE(allows(actions, "CLOSE"));
+        EXPECT_EQ(allows(actions, "RESIZE"), sizeable);
+        if (!sizeable) {
+            EXPECT_FALSE(allows(actions, "MAXIMIZE_HORZ"));
+            EXPECT_FALSE(allows(actions, "MAXIMIZE_VERT"));
+        }
+    }
+
+    // A maximise request, as a double-click on the title bar makes it, leaves the window as it was.
+    void expectMaximiseRefused() {
+        session.askToMaximise(program.mainWindow());
+        // The request may show for a moment before the window takes it back.
+        waitUntil([this] { return session.isMaximised(program.mainWindow()); }, 1s);
+        EXPECT_TRUE(waitUntil([this] {
+            return !session.isMaximised(program.mainWindow()) &&
+                   program.frame().topLeft() == kStoredPlace &&
+                   program.client().size() == kClientSize;
+        })) << "maximised to "
+            << program.client().width() << " x " << program.client().height();
+    }
+
     std::string red_, blue_;
 };
 
@@ -72,6 +115,34 @@ TEST_F(WindowRoads, ClosingStoresTheFramesPlaceAfterAFullView) {
     ASSERT_TRUE(program.waitForExit());
     EXPECT_EQ(program.setting("Top"), "100");
     EXPECT_EQ(program.setting("Left"), "50");
+}
+
+TEST_F(WindowRoads, BothWindowsHaveTheCloseButtonAloneAndTheMainWindowIsNeverMaximised) {
+    startWithPhotos();
+    {
+        SCOPED_TRACE("at start-up: fixed");
+        expectCloseButtonAlone(program.mainWindow());
+        expectResizing(program.mainWindow(), false);
+        expectMaximiseRefused();
+    }
+    {
+        SCOPED_TRACE("the about box: fixed");
+        program.clickAt(form::kKnopkaAbout);
+        const WindowId about = program.waitForWindow("About");
+        ASSERT_NE(about, 0u);
+        waitUntil([&] { return !session.allowedActions(about).empty(); }, 3s);
+        expectCloseButtonAlone(about);
+        expectResizing(about, false);
+        session.tap(XK_Return);
+        ASSERT_TRUE(program.waitUntilGone("About"));
+    }
+    {
+        SCOPED_TRACE("after a full view: sizeable");
+        fullViewAndBack();
+        expectCloseButtonAlone(program.mainWindow());
+        expectResizing(program.mainWindow(), true);
+        expectMaximiseRefused();
+    }
 }
 
 // The full view and back, twice, with and without a window manager: the frame comes back to the

@@ -52,6 +52,47 @@ unsigned long cardinalProperty(Display* display, Window window, const char* name
     return value;
 }
 
+// Every 32-bit item of a window's property (atoms, windows, cardinals); empty when it is absent.
+std::vector<unsigned long> longsProperty(Display* display, Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, atom, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* longs = reinterpret_cast<unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+// A client message to the root window, as the window manager expects requests from other clients.
+void sendToWindowManager(Display* display, Window window, const char* type,
+                         std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (long value : data) event.xclient.data.l[i++] = value;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+// A window can go between being listed and being asked about (a program that was killed, a frame
+// the window manager drops): the question then has no answer, and the test goes on. Xlib's own
+// handler would end the whole test program.
+int ignoreVanishedWindows(Display*, XErrorEvent*) {
+    return 0;
+}
+
 bool viewable(Display* display, Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -88,6 +129,7 @@ std::string describe(Rgb colour) {
 }
 
 XSession::XSession(ServerOptions options) : options_(options) {
+    XSetErrorHandler(ignoreVanishedWindows);
     startServer();
     if (options_.twoMonitors) splitIntoTwoMonitors();
     if (options_.windowManager) startWindowManager();
@@ -260,6 +302,92 @@ QRect XSession::frameRect(WindowId window) const {
         outer = parent;
     }
     return clientRect(outer);
+}
+
+bool XSession::isViewable(WindowId window) const {
+    sync();
+    return viewable(display_, window);
+}
+
+std::vector<std::string> XSession::allowedActions(WindowId window) const {
+    sync();
+    std::vector<std::string> names;
+    for (unsigned long atom : longsProperty(display_, window, "_NET_WM_ALLOWED_ACTIONS")) {
+        char* name = XGetAtomName(display_, atom);
+        if (name == nullptr) continue;
+        names.emplace_back(name);
+        XFree(name);
+    }
+    return names;
+}
+
+XSession::MotifHints XSession::motifHints(WindowId window) const {
+    // flags, functions, decorations, input mode, status; flag 1 states the functions, 2 the
+    // decorations; bit 0 of either means all.
+    constexpr unsigned long kAll = 1;
+    const auto hints = longsProperty(display_, window, "_MOTIF_WM_HINTS");
+    MotifHints result{kAll, kAll};
+    if (hints.size() < 3) return result;
+    if (hints[0] & 1) result.functions = hints[1];
+    if (hints[0] & 2) result.decorations = hints[2];
+    return result;
+}
+
+bool XSession::isMaximised(WindowId window) const {
+    sync();
+    const unsigned long horizontal = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const unsigned long vertical = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    for (unsigned long state : longsProperty(display_, window, "_NET_WM_STATE")) {
+        if (state == horizontal || state == vertical) return true;
+    }
+    return false;
+}
+
+WindowId XSession::activeWindow() const {
+    sync();
+    const auto active = longsProperty(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+WindowId XSession::topmostWindow() const {
+    sync();
+    const auto stacking =
+        longsProperty(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING");
+    return stacking.empty() ? 0 : stacking.back();
+}
+
+void XSession::askToMaximise(WindowId window) {
+    constexpr long kAdd = 1, kFromUser = 2;
+    sendToWindowManager(
+        display_, window, "_NET_WM_STATE",
+        {kAdd, long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+         long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)), kFromUser});
+}
+
+void XSession::iconify(WindowId window) {
+    XIconifyWindow(display_, window, DefaultScreen(display_));
+    sync();
+}
+
+WindowId XSession::openOtherWindow(QRect area) {
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), area.x(),
+                                              area.y(), static_cast<unsigned>(area.width()),
+                                              static_cast<unsigned>(area.height()), 0,
+                                              BlackPixel(display_, DefaultScreen(display_)),
+                                              WhitePixel(display_, DefaultScreen(display_)));
+    // Placed where asked, not where the window manager would choose.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = area.x();
+    hints.y = area.y();
+    hints.width = area.width();
+    hints.height = area.height();
+    XSetWMNormalHints(display_, window, &hints);
+    XStoreName(display_, window, "other program");
+    XMapRaised(display_, window);
+    sync();
+    waitUntil([&] { return activeWindow() == window; }, 3s);
+    return window;
 }
 
 void XSession::moveTo(QPoint point) {

@@ -60,6 +60,34 @@ class XSession {
     QRect clientRect(WindowId window) const;
     // The outer rectangle: the window manager's frame, or the window itself without one.
     QRect frameRect(WindowId window) const;
+    // Mapped and not iconified.
+    bool isViewable(WindowId window) const;
+    // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS), as atom
+    // names: "_NET_WM_ACTION_RESIZE", ...
+    std::vector<std::string> allowedActions(WindowId window) const;
+    // What the window asks of the window manager through its Motif hints: the functions and the
+    // decorations it wants (all when it states none).
+    struct MotifHints {
+        unsigned long functions = 0, decorations = 0;
+    };
+    MotifHints motifHints(WindowId window) const;
+    // The window manager keeps the window maximised, in either direction (_NET_WM_STATE).
+    bool isMaximised(WindowId window) const;
+    // The window that has the focus as the window manager announces it (_NET_ACTIVE_WINDOW); 0 when
+    // none.
+    WindowId activeWindow() const;
+    // The topmost managed window (the last of _NET_CLIENT_LIST_STACKING); 0 when none.
+    WindowId topmostWindow() const;
+
+    // --- What a user asks of the window manager.
+    // Maximises the window as a double-click on its title bar or the maximise button does: a
+    // _NET_WM_STATE request for both maximised states.
+    void askToMaximise(WindowId window);
+    // Iconifies the window as its minimise button does (ICCCM WM_CHANGE_STATE).
+    void iconify(WindowId window);
+    // Maps a window of another program over the area (the test's own connection owns it), and
+    // waits until the window manager has made it the active window.
+    WindowId openOtherWindow(QRect area);
 
     // --- Input: real device events through the server.
     void moveTo(QPoint point);
