@@ -1,8 +1,12 @@
 #include "platform/screen_awake.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <optional>
 
 // Xlib after the toolkit's headers: its macros (Status, Bool, None) would break them.
 #include <X11/Xlib.h>
@@ -15,8 +19,9 @@ namespace {
 constexpr char kService[] = "org.freedesktop.ScreenSaver";
 constexpr char kPath[] = "/org/freedesktop/ScreenSaver";
 constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
-// A screen-saver service that does not answer must not hold up the show.
-constexpr int kCallTimeoutMs = 1000;
+// No one waits for the answer to Inhibit, and a cookie that comes however late must still be given
+// back: the call never times out.
+constexpr int kNoTimeout = 0x7fffffff;
 
 Display* xDisplay() {
     auto* app = qGuiApp;
@@ -25,43 +30,75 @@ Display* xDisplay() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
+bool suspendXSaver(bool suspend) {
+    Display* display = xDisplay();
+    if (display == nullptr) return false;
+    int event = 0, error = 0;
+    if (!XScreenSaverQueryExtension(display, &event, &error)) return false;
+    XScreenSaverSuspend(display, suspend ? True : False);
+    XFlush(display);
+    return true;
+}
+
 }  // namespace
 
-ScreenAwake::ScreenAwake(const QString& application, const QString& reason) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    // Without the service the bus answers the call with an error at once.
-    if (bus.isConnected()) {
+// The desktop's inhibition for one show: asked for without waiting, and given back when the show
+// has ended and the cookie is known, whichever comes last.
+class DesktopInhibition {
+  public:
+    static std::shared_ptr<DesktopInhibition> ask(const QString& application,
+                                                  const QString& reason) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return nullptr;
         QDBusMessage inhibit =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
         inhibit << application << reason;
-        const QDBusMessage reply = bus.call(inhibit, QDBus::Block, kCallTimeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
-            inhibitCookie_ = reply.arguments().first().toUInt();
-        }
+        auto inhibition = std::make_shared<DesktopInhibition>();
+        // The watcher goes with its answer, or with the program.
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(inhibit, kNoTimeout),
+                                                    QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                         [inhibition](QDBusPendingCallWatcher* answered) {
+                             const QDBusPendingReply<uint> reply = *answered;
+                             answered->deleteLater();
+                             if (reply.isValid()) inhibition->granted(reply.value());
+                         });
+        return inhibition;
     }
-    if (Display* display = xDisplay()) {
-        int event = 0, error = 0;
-        if (XScreenSaverQueryExtension(display, &event, &error)) {
-            XScreenSaverSuspend(display, True);
-            XFlush(display);
-            xSaverSuspended_ = true;
-        }
-    }
-}
 
-ScreenAwake::~ScreenAwake() {
-    if (inhibitCookie_) {
+    void end() {
+        ended_ = true;
+        giveBackWhenDone();
+    }
+
+  private:
+    void granted(uint cookie) {
+        cookie_ = cookie;
+        giveBackWhenDone();
+    }
+
+    void giveBackWhenDone() {
+        if (!ended_ || !cookie_) return;
         QDBusMessage uninhibit = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                                 QStringLiteral("UnInhibit"));
-        uninhibit << *inhibitCookie_;
-        QDBusConnection::sessionBus().call(uninhibit, QDBus::Block, kCallTimeoutMs);
+        uninhibit << *cookie_;
+        // Sent without waiting for the answer: the show's end does not wait on the bus, and a
+        // failure would leave nothing to do.
+        QDBusConnection::sessionBus().send(uninhibit);
+        cookie_.reset();
     }
-    if (xSaverSuspended_) {
-        if (Display* display = xDisplay()) {
-            XScreenSaverSuspend(display, False);
-            XFlush(display);
-        }
-    }
+
+    std::optional<uint> cookie_;
+    bool ended_ = false;
+};
+
+ScreenAwake::ScreenAwake(const QString& application, const QString& reason)
+    : xSaverSuspended_(suspendXSaver(true)),
+      inhibition_(DesktopInhibition::ask(application, reason)) {}
+
+ScreenAwake::~ScreenAwake() {
+    if (xSaverSuspended_) suspendXSaver(false);
+    if (inhibition_) inhibition_->end();
 }
 
 }  // namespace vantoro

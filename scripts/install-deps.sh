@@ -20,8 +20,9 @@ if [[ "${1:-}" == "--test" ]]; then
     # the layout check the test command starts with
     packages+=(clang-format git)
     # the desktop suite: a private X server, a window manager, input through XTest, monitors
-    # through RandR, a private session bus
-    packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon)
+    # through RandR, a private session bus, and a session bus autolaunched through X11 as on a
+    # plain X session
+    packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <optional>
 #include <thread>
 
 #include "tests/desktop/desktop_test.h"
@@ -23,17 +24,107 @@ class ScreenAwakeRoads : public DesktopTest {
     }
 };
 
-TEST_F(ScreenAwakeRoads, TheServersScreenSaverStaysOffThroughAShowAndWorksAgainAfterIt) {
+// The session bus as the program finds it: how it gets there, and how the desktop's screen saver on
+// it answers. Whatever the bus does, the show starts and ends at once and the X server's own saver
+// comes back after it.
+enum class BusRoad {
+    Autolaunch,            // no bus address: the program autolaunches a bus (no screen saver on it)
+    AutolaunchFindsNoBus,  // no bus address, and the autolaunch hands out one where nothing listens
+    AutolaunchFindsTheBus,  // no bus address: the autolaunch hands out the private bus below
+    Address,                // a private bus with a fake screen saver, by DBUS_SESSION_BUS_ADDRESS
+};
+
+struct BusCase {
+    const char* name;
+    BusRoad road;
+    SaverAnswer answer = SaverAnswer::Grants;
+    bool busDiesMidShow = false;
+    // The screen saver lives to see the show's end and grants an inhibition: it gets it back.
+    bool inhibitionGivenBack = false;
+};
+
+class ScreenSaverAfterAShow : public ScreenAwakeRoads,
+                              public ::testing::WithParamInterface<BusCase> {};
+
+// Long enough for a slow machine, far too short for a call left to the bus's default timeout.
+constexpr auto kMoment = 5s;
+
+TEST_P(ScreenSaverAfterAShow, ComesBackAndTheShowNeverWaitsForTheBus) {
+    const BusCase& bus = GetParam();
+    std::optional<SessionBus> privateBus;
+    switch (bus.road) {
+        case BusRoad::Autolaunch:
+            break;
+        case BusRoad::AutolaunchFindsNoBus:
+            announceSessionBus(session, "unix:path=" + (program.root() / "no-bus").string());
+            break;
+        case BusRoad::AutolaunchFindsTheBus:
+            privateBus.emplace(program.root() / "screen-saver.log", session, bus.answer);
+            announceSessionBus(session, privateBus->address());
+            break;
+        case BusRoad::Address:
+            privateBus.emplace(program.root() / "screen-saver.log", session, bus.answer);
+            program.addEnvironment("DBUS_SESSION_BUS_ADDRESS=" + privateBus->address());
+            break;
+    }
     prepare(30);
     program.start();
     session.setScreenSaverTimeout(2);
-    startShow();
+
+    program.clickAt(form::kMyStart);
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            const Rgb shown = program.photoCentre();
+            return fullScreen() && (shown == kRed || shown == kGreen);
+        },
+        kMoment))
+        << "the show did not start at once";
+    // A slow or late screen saver writes the call down when it answers.
+    if (privateBus && bus.answer != SaverAnswer::Slow && bus.answer != SaverAnswer::Late) {
+        EXPECT_TRUE(waitUntil([&] { return !privateBus->calls().empty(); }))
+            << "the screen saver was not asked";
+    }
+    if (bus.busDiesMidShow) privateBus->killDaemon();
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(session.screenSaverOn()) << "the screen blanked during the show";
-    ASSERT_TRUE(holdUntil(XK_Escape, [this] { return !fullScreen(); }));
+
+    ASSERT_TRUE(holdUntil(
+        XK_Escape, [this] { return !fullScreen(); }, kMoment))
+        << "the show did not end at once";
     EXPECT_TRUE(waitUntil([this] { return session.screenSaverOn(); }, 8s))
         << "the screen saver stayed off after the show";
+    // The window is free after the show: the full view opens and closes at once.
+    session.doubleClick(program.at(form::kPhotoCentre));
+    EXPECT_TRUE(waitUntil([this] { return fullScreen(); }, kMoment)) << "the window is held";
+    session.tap(XK_Escape);
+    EXPECT_TRUE(waitUntil([this] { return !fullScreen(); }, kMoment));
+
+    if (bus.inhibitionGivenBack) {
+        const auto givenBack = [&] {
+            const auto calls = privateBus->calls();
+            return calls.size() == 2 && calls[0].rfind("Inhibit 41 vantoro ", 0) == 0 &&
+                   calls[1] == "UnInhibit 41";
+        };
+        EXPECT_TRUE(waitUntil(givenBack, 10s)) << "the desktop's inhibition was not given back: "
+                                               << ::testing::PrintToString(privateBus->calls());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, ScreenSaverAfterAShow,
+    ::testing::Values(
+        BusCase{"Autolaunched", BusRoad::Autolaunch},
+        BusCase{"AutolaunchFindsNoBus", BusRoad::AutolaunchFindsNoBus},
+        BusCase{"AutolaunchFindsTheBus", BusRoad::AutolaunchFindsTheBus, SaverAnswer::Grants, false,
+                true},
+        BusCase{"SaverGrants", BusRoad::Address, SaverAnswer::Grants, false, true},
+        BusCase{"SaverAnswersWithAnError", BusRoad::Address, SaverAnswer::Fails},
+        BusCase{"SaverNeverAnswers", BusRoad::Address, SaverAnswer::Silent},
+        BusCase{"SaverAnswersSlowly", BusRoad::Address, SaverAnswer::Slow, false, true},
+        BusCase{"SaverAnswersAfterTheShow", BusRoad::Address, SaverAnswer::Late, false, true},
+        BusCase{"SaverDiesMidShow", BusRoad::Address, SaverAnswer::Dies},
+        BusCase{"BusDiesMidShow", BusRoad::Address, SaverAnswer::Grants, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // How a show ends: the desktop's inhibition is given back each way.
 enum class Ending { Escape, RunningOut, CloseRequest };
@@ -41,7 +132,7 @@ enum class Ending { Escape, RunningOut, CloseRequest };
 class DesktopInhibition : public ScreenAwakeRoads, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(DesktopInhibition, IsAskedForAtTheShowsStartAndGivenBackAtItsEnd) {
-    SessionBus bus(program.root() / "screen-saver.log");
+    SessionBus bus(program.root() / "screen-saver.log", session);
     program.addEnvironment("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
     prepare(GetParam() == Ending::RunningOut ? 0 : 30);
     program.start();

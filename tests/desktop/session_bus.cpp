@@ -1,5 +1,8 @@
 #include "tests/desktop/session_bus.h"
 
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,9 +11,47 @@
 #include "tests/desktop/child_process.h"
 #include "tests/desktop/x_session.h"
 
+// Xlib after the toolkit's headers: its macros would break them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace vantoro::desktop {
 
-SessionBus::SessionBus(std::filesystem::path recordFile) : record_(std::move(recordFile)) {
+namespace {
+
+const char* answerName(SaverAnswer answer) {
+    switch (answer) {
+        case SaverAnswer::Grants:
+            return "grants";
+        case SaverAnswer::Fails:
+            return "fails";
+        case SaverAnswer::Silent:
+            return "silent";
+        case SaverAnswer::Slow:
+            return "slow";
+        case SaverAnswer::Late:
+            return "late";
+        case SaverAnswer::Dies:
+            return "dies";
+    }
+    return "";
+}
+
+// The machine's id, as the bus library reads it.
+std::string machineId() {
+    for (const char* file : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        std::ifstream in(file);
+        std::string id;
+        if (std::getline(in, id) && !id.empty()) return id;
+    }
+    throw std::runtime_error("no machine id");
+}
+
+}  // namespace
+
+SessionBus::SessionBus(std::filesystem::path recordFile, const XSession& session,
+                       SaverAnswer answer)
+    : record_(std::move(recordFile)) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -20,8 +61,8 @@ SessionBus::SessionBus(std::filesystem::path recordFile) : record_(std::move(rec
     address_ = readLine(pipeFds[0]);
     close(pipeFds[0]);
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
-    saver_ = spawn({VANTORO_FAKE_SCREEN_SAVER, record_.string()},
-                   {"DBUS_SESSION_BUS_ADDRESS=" + address_});
+    saver_ = spawn({VANTORO_FAKE_SCREEN_SAVER, record_.string(), answerName(answer)},
+                   {"DBUS_SESSION_BUS_ADDRESS=" + address_, "DISPLAY=" + session.displayName()});
     const bool ready = waitUntil([this] {
         std::ifstream in(record_);
         std::string first;
@@ -35,6 +76,13 @@ SessionBus::~SessionBus() {
     stop(daemon_);
 }
 
+void SessionBus::killDaemon() {
+    if (daemon_ <= 0) return;
+    kill(daemon_, SIGKILL);
+    waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
+}
+
 std::vector<std::string> SessionBus::calls() const {
     std::vector<std::string> lines;
     std::ifstream in(record_);
@@ -42,6 +90,27 @@ std::vector<std::string> SessionBus::calls() const {
         if (line != "ready") lines.push_back(line);
     }
     return lines;
+}
+
+void announceSessionBus(XSession& session, const std::string& address) {
+    Display* display = session.display();
+    const passwd* user = getpwuid(getuid());
+    if (user == nullptr) throw std::runtime_error("no user name");
+    // dbus-launch's names: the selection is owned by a window holding the address and the pid.
+    const std::string selection =
+        std::string("_DBUS_SESSION_BUS_SELECTION_") + user->pw_name + "_" + machineId();
+    const Window owner =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), -20, -20, 10, 10, 0, 0, 0);
+    XChangeProperty(display, owner, XInternAtom(display, "_DBUS_SESSION_BUS_ADDRESS", False),
+                    XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(address.c_str()),
+                    static_cast<int>(address.size()));
+    const long pid = getpid();
+    XChangeProperty(display, owner, XInternAtom(display, "_DBUS_SESSION_BUS_PID", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid),
+                    1);
+    XSetSelectionOwner(display, XInternAtom(display, selection.c_str(), False), owner, CurrentTime);
+    XSync(display, False);
 }
 
 }  // namespace vantoro::desktop

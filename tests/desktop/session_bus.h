@@ -1,6 +1,8 @@
 #pragma once
 // A private session bus (dbus-daemon) with a fake desktop screen saver on it, which writes down
-// every Inhibit and UnInhibit it is sent.
+// every Inhibit and UnInhibit it is sent and keeps the X server's saver off while it holds an
+// inhibition; and the X server's record of a session bus, where a
+// program without a bus address finds one when it autolaunches its bus.
 
 #include <sys/types.h>
 
@@ -10,10 +12,17 @@
 
 namespace vantoro::desktop {
 
+class XSession;
+
+// How the fake screen saver answers Inhibit (see fake_screen_saver.cpp).
+enum class SaverAnswer { Grants, Fails, Silent, Slow, Late, Dies };
+
 class SessionBus {
   public:
-    // The screen saver's record goes to recordFile.
-    explicit SessionBus(std::filesystem::path recordFile);
+    // The screen saver's record goes to recordFile; the X server whose saver it keeps off is the
+    // session's.
+    SessionBus(std::filesystem::path recordFile, const XSession& session,
+               SaverAnswer answer = SaverAnswer::Grants);
     ~SessionBus();
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;
@@ -24,11 +33,20 @@ class SessionBus {
     // "UnInhibit <cookie>"), without its "ready".
     std::vector<std::string> calls() const;
 
+    // Kills the bus daemon, as when the desktop's bus dies: its clients are cut off.
+    void killDaemon();
+
   private:
     std::filesystem::path record_;
     std::string address_;
     pid_t daemon_ = -1;
     pid_t saver_ = -1;
 };
+
+// Records on the X server, as dbus-launch does for the bus it started, that the session bus of
+// this display is at the address: a program on the server without DBUS_SESSION_BUS_ADDRESS
+// autolaunches its bus through dbus-launch, which hands it this address. The record lasts as long
+// as the session's own connection.
+void announceSessionBus(XSession& session, const std::string& address);
 
 }  // namespace vantoro::desktop
