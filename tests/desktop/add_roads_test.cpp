@@ -7,6 +7,10 @@
 
 #include <QBuffer>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <thread>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -136,6 +140,87 @@ TEST_F(AddRoads, PhotosTooDeepForTheSystemToOpenAreLeftOut) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), beyond), 0) << "the deep photo is listed";
     EXPECT_EQ(std::count(listed.begin(), listed.end(), inside), 1);
     EXPECT_FALSE(program.hasWindow(kBoxCaption));
+}
+
+// A scan of a large tree: the unseen counter moves on the screen while the scan runs, and a close
+// in the middle of it keeps every photo found so far.
+TEST_F(AddRoads, ALongScanShowsItsProgressAndACloseKeepsWhatItFound) {
+    // 60,000 photo files in 60 folders; the scan looks at names only, so they may be empty.
+    constexpr int kFolders = 60, kPerFolder = 1000;
+    for (int f = 0; f < kFolders; ++f) {
+        const fs::path folder = photos_ / "many" / std::to_string(f);
+        fs::create_directories(folder);
+        for (int i = 0; i < kPerFolder; ++i)
+            std::ofstream(folder / ("p" + std::to_string(i) + ".jpg"));
+    }
+    const QRect counter(program.at({186, 376}), QSize(49, 21));  // Edit1
+    addPhotosFolder();
+
+    // Distinct looks of the counter while the scan runs: the number moving on.
+    std::vector<QImage> looks;
+    const auto started = std::chrono::steady_clock::now();
+    while (looks.size() < 4 && std::chrono::steady_clock::now() - started < 20s) {
+        const QImage look = session.grab(counter);
+        if (looks.empty() || look != looks.back()) looks.push_back(look);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GE(looks.size(), 4u) << "the counter did not move during the scan";
+
+    // Alt+F4: the window manager's close, while the scan runs.
+    session.holding(XK_Alt_L, [this] { session.tap(XK_F4); });
+    ASSERT_TRUE(program.waitForExit(20s)) << "the program did not close";
+    const std::vector<std::string> listed = program.list(kUnviewedFile);
+    EXPECT_GT(listed.size(), 0u);
+    EXPECT_LT(listed.size(), size_t(kFolders * kPerFolder)) << "the scan ran to its end first";
+    std::set<std::string> distinct;
+    for (const std::string& path : listed) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+        distinct.insert(path);
+    }
+    EXPECT_EQ(distinct.size(), listed.size()) << "a photo listed twice";
+}
+
+// The add of a large collection through the real window, as a user waits for it: a tree of
+// 100,000 photo files against 100,000 seen photos, from Enter in the dialog until the list file is
+// saved. The time is a figure the suite reports beside `find` over the same tree, not a pass mark.
+TEST_F(AddRoads, ReportsTheTimeOfALargeAddAgainstFind) {
+    constexpr int kAlbums = 50, kLevels = 20, kPerFolder = 100;
+    const fs::path tree = photos_ / "archive";
+    for (int album = 0; album < kAlbums; ++album) {
+        fs::path level = tree / ("Album " + std::to_string(album));
+        for (int depth = 0; depth < kLevels; ++depth) {
+            if (depth > 0) level /= "day " + std::to_string(depth);
+            fs::create_directories(level);
+            for (int i = 0; i < kPerFolder; ++i)
+                std::ofstream(level / ("IMG_" + std::to_string(i) + ".jpg"));
+        }
+    }
+    std::vector<std::string> seen{seen_};
+    for (int i = 0; i < 100000; ++i)
+        seen.push_back("/media/archive/Фото/" + std::to_string(2000 + i % 20) + "/IMG_" +
+                       std::to_string(100000 + i) + ".JPG");
+    program.writeList(kViewedFile, seen);
+    const fs::path unviewed = program.work() / kUnviewedFile;
+
+    openDialog();
+    session.tap(XK_Tab);
+    session.type(tree.string());
+    const auto enter = std::chrono::steady_clock::now();
+    session.tap(XK_Return);
+    // The add empties the file first and saves the list once at its end.
+    ASSERT_TRUE(waitUntil([&] { return fs::file_size(unviewed) > 0; }, 300s));
+    const double addSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - enter).count();
+    EXPECT_EQ(program.list(kUnviewedFile).size(), size_t(kAlbums * kLevels * kPerFolder));
+
+    const auto findStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(("find '" + tree.string() + "' > /dev/null").c_str()), 0);
+    const double findSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - findStart).count();
+    RecordProperty("add_ms", std::to_string(int(addSeconds * 1000)));
+    RecordProperty("find_ms", std::to_string(int(findSeconds * 1000)));
+    std::cout << "100,000-file add through the window: " << int(addSeconds * 1000) << " ms, find "
+              << int(findSeconds * 1000) << " ms, " << addSeconds / findSeconds << "x find\n";
 }
 
 // The add button keeps the focus through the dialog and the scan, so a key presses it again.

@@ -26,11 +26,39 @@ TEST(Pump, HandlesPendingEventsPaintingIncluded) {
     pumpEvents();
     bool posted = false;
     QTimer::singleShot(0, [&] { posted = true; });
+    sleepMs(50);  // a frame since the last painting
     int paintsBefore = widget.paints;
     widget.update();
     pumpEvents();
     EXPECT_TRUE(posted);
     EXPECT_GT(widget.paints, paintsBefore);
+}
+
+// A loop that pumps after every small step paints at most once a frame, and its last change is
+// painted all the same, after the loop.
+TEST(Pump, PaintsAtMostOnceAFrameAndTheLastChangeAfterTheLoop) {
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    pumpEvents();
+    const uint64_t start = performanceCounter();
+    int steps = 0;
+    while (performanceCounter() - start < 200'000'000u) {  // 200 ms of steps
+        widget.update();
+        pumpEvents();
+        ++steps;
+    }
+    const int paintsInLoop = widget.paints;
+    ASSERT_GT(steps, 1000) << "too few steps to tell";
+    // 200 ms is 12 frames at 60 Hz; a few more for the rounding of the frame's end.
+    EXPECT_LE(paintsInLoop, 16) << steps << " steps";
+    EXPECT_GE(paintsInLoop, 2) << "painting was held for the whole loop";
+    // The change of the last step is painted within a frame without another pump.
+    const int before = widget.paints;
+    widget.update();
+    pumpEvents();
+    for (int i = 0; i < 10 && widget.paints == before; ++i) waitAndPumpEvents();
+    EXPECT_GT(widget.paints, before);
 }
 
 // The waiting pump sleeps until something arrives instead of spinning: a few calls cover a 30 ms
