@@ -80,4 +80,22 @@ inline std::function<void(int x, int y, uint8_t* samples)> cameraLikeSamples(int
     };
 }
 
+// The same file with its frame header made to claim width x height (a file that claims far more
+// than it holds).
+inline Bytes claimingSize(Bytes file, int width, int height) {
+    for (size_t i = 2; i + 8 < file.size(); ++i) {
+        // Start of frame, baseline, progressive or arithmetic-coded: length, precision, size.
+        const uint8_t marker = file[i + 1];
+        if (file[i] == 0xFF &&
+            (marker == 0xC0 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA)) {
+            file[i + 5] = static_cast<uint8_t>(height >> 8);
+            file[i + 6] = static_cast<uint8_t>(height);
+            file[i + 7] = static_cast<uint8_t>(width >> 8);
+            file[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    }
+    return file;
+}
+
 }  // namespace vantoro
