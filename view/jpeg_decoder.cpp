@@ -103,6 +103,23 @@ bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
                    first);
 }
 
+using SampleArrayMaker = JSAMPARRAY (*)(j_common_ptr, int pool, JDIMENSION samplesPerRow,
+                                        JDIMENSION rows);
+
+// The library's sample arrays (its working rows), made by its memory manager's own maker, kept
+// at client_data, with every sample set to the centre value. Its vector routines read parts of
+// those rows that it never writes (4 x 2 luma sampling, for one), and no byte that reaches the
+// picture may depend on memory nobody wrote. The centre value is what a block whose data never
+// came decodes to.
+JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPerRow,
+                              JDIMENSION rows) {
+    const auto makeArray = *static_cast<const SampleArrayMaker*>(cinfo->client_data);
+    const JSAMPARRAY array = makeArray(cinfo, pool, samplesPerRow, rows);
+    for (JDIMENSION row = 0; row < rows; ++row)
+        std::memset(array[row], CENTERJSAMPLE, samplesPerRow * sizeof(JSAMPLE));
+    return array;
+}
+
 // CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
 // Files written with an Adobe marker store the inks inverted, as Photoshop does.
 void convertCmyk(uint8_t* row, int width, bool inverted) {
@@ -161,6 +178,9 @@ class JpegDecoder final : public FileDecoder {
     bool readLibraryHeader() {
         if (setjmp(errors_.jump)) return false;
         jpeg_create_decompress(&cinfo_);
+        librarySampleArray_ = cinfo_.mem->alloc_sarray;
+        cinfo_.client_data = &librarySampleArray_;
+        cinfo_.mem->alloc_sarray = definedSampleArray;
         // The library's own buffers (a progressive photo's coefficients) are held to the photo's
         // limit: one that would not fit fails at the start with the library's error, not after
         // gigabytes and minutes.
@@ -290,6 +310,7 @@ class JpegDecoder final : public FileDecoder {
     jpeg_decompress_struct cinfo_{};
     ErrorManager errors_{};
     jpeg_progress_mgr progress_{};
+    SampleArrayMaker librarySampleArray_ = nullptr;
     bool grey_ = false;
     bool cmyk_ = false;
     JOCTET* profile_ = nullptr;  // from the library's malloc

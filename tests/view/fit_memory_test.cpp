@@ -3,19 +3,15 @@
 // of a tiny photo fitted into the same view.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "jpeg_fixtures.h"
 #include "view_fixtures.h"
 
 #ifdef PHOTO_FIT_PATH
-
-extern char** environ;
 
 namespace vantoro {
 namespace {
@@ -26,21 +22,9 @@ constexpr long kMarginMiB = 100;
 
 // The peak resident memory of a photo-fit run in MiB, or -1 when it did not exit with 0.
 long photoFitPeakMiB(const std::string& photo, int width, int height, const std::string& out) {
-    std::string w = std::to_string(width), h = std::to_string(height);
-    std::vector<char*> arguments{const_cast<char*>(PHOTO_FIT_PATH),
-                                 const_cast<char*>(photo.c_str()),
-                                 w.data(),
-                                 h.data(),
-                                 const_cast<char*>(out.c_str()),
-                                 nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, PHOTO_FIT_PATH, nullptr, nullptr, arguments.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss / 1024;
+    const test::ChildRun run =
+        test::runChild({PHOTO_FIT_PATH, photo, std::to_string(width), std::to_string(height), out});
+    return run.exitCode == 0 ? run.peakMiB : -1;
 }
 
 struct ViewCase {

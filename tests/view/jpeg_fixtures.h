@@ -98,4 +98,11 @@ inline Bytes claimingSize(Bytes file, int width, int height) {
     return file;
 }
 
+// The offset of the first scan's data: just past its start-of-scan header.
+inline size_t firstScanData(const Bytes& file) {
+    for (size_t i = 0; i + 3 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) return i + 2 + (file[i + 2] << 8 | file[i + 3]);
+    return 0;
+}
+
 }  // namespace vantoro

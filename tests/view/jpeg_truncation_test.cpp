@@ -55,13 +55,6 @@ std::vector<uint32_t> libraryPixels(const Bytes& file) {
     return pixels;
 }
 
-// The offset of the first scan's data: just past its start-of-scan header.
-size_t firstScanData(const Bytes& file) {
-    for (size_t i = 0; i + 3 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xDA) return i + 2 + (file[i + 2] << 8 | file[i + 3]);
-    return 0;
-}
-
 // The offset of the start-of-frame marker.
 size_t startOfFrame(const Bytes& file) {
     for (size_t i = 0; i + 1 < file.size(); ++i)
