@@ -72,7 +72,9 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     constexpr uint32_t kFill = 0xFF808080u, kTop = 0xFF5AA0C8u;
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 7},   {0, 30},  {0, 64},
                                                 {1, 64}, {7, 30}, {30, 31}, {63, 64}, {20, 20}};
-    for (const auto& [top, stored] : topAndStored) {
+    for (const auto& [topRows, storedRows] : topAndStored) {
+        // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
+        const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFrom(stored, kFill);
@@ -105,7 +107,9 @@ TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
     const Picture topBlock = test::makePicture(50, 5, topPixel);
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 2},  {0, 7},  {0, 30},
                                                 {0, 63}, {2, 30}, {3, 30}, {4, 64}, {40, 41}};
-    for (const auto& [top, stored] : topAndStored) {
+    for (const auto& [topRows, storedRows] : topAndStored) {
+        // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
+        const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFromRows(stored, twoRows.bits(), 2);
