@@ -65,12 +65,13 @@ void GreyRows::release(Picture& picture, int rows) {
     block_ = {};
 }
 
-void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>& finished) {
+void GreyRows::fill(Picture& picture, int y, uint8_t sample,
+                    const std::function<void(int rows)>& finished) {
     release(picture, y);
     twoBack_.reset();
     oneBack_.reset();
     for (int at = y; at < picture.height(); ++at) {
-        const bool repeats = fillRow(picture.scanLine(at));
+        const bool repeats = fillRow(picture.scanLine(at), sample);
         finished(at + 1);
         if (repeats) {
             // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
@@ -81,8 +82,8 @@ void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>
     }
 }
 
-bool GreyRows::fillRow(uint8_t* row) {
-    std::memset(row, sameSample_, static_cast<size_t>(width_));
+bool GreyRows::fillRow(uint8_t* row, uint8_t sample) {
+    std::memset(row, sample, static_cast<size_t>(width_));
     dither_.ditherRow(row);
     const bool repeats = twoBack_ == dither_.state();
     twoBack_ = std::move(oneBack_);

@@ -31,16 +31,18 @@ class GreyRows {
     void release(Picture& picture, int rows);
 
     // Whether the rows from y on may be the library's fill: every row of the last `rows` had the
-    // same samples.
+    // same samples, sameSample().
     bool samplesSameFor(int y, int rows) const { return sameSamplesFrom_ <= y - rows; }
-    // The rows from y on as the library's fill of those samples, dithered; told to `finished`
-    // as they are made, as far as they are held in the raster.
-    void fill(Picture& picture, int y, const std::function<void(int rows)>& finished);
+    uint8_t sameSample() const { return sameSample_; }
+    // The rows from y on as a fill of rows of `sample`, dithered on from the rows above; told to
+    // `finished` as they are made, as far as they are held in the raster.
+    void fill(Picture& picture, int y, uint8_t sample,
+              const std::function<void(int rows)>& finished);
 
   private:
-    // Makes the next fill row at `row`; returns whether the dithering's state is now the one it
-    // was two rows before.
-    bool fillRow(uint8_t* row);
+    // Makes the next fill row of `sample` at `row`; returns whether the dithering's state is now
+    // the one it was two rows before.
+    bool fillRow(uint8_t* row, uint8_t sample);
 
     int width_;
     size_t stride_;

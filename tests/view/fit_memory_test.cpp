@@ -27,6 +27,24 @@ long photoFitPeakMiB(const std::string& photo, int width, int height, const std:
     return run.exitCode == 0 ? run.peakMiB : -1;
 }
 
+// An arithmetic-coded grey slice 64 rows high, claiming width x height, cut where its data end:
+// no end marker follows them.
+Bytes arithmeticGreySliceClaiming(int width, int height) {
+    JpegLayout layout;
+    layout.arithmetic = true;
+    const Bytes slice = encodeJpeg(
+        width, 64, JCS_GRAYSCALE, 1,
+        [samples = cameraLikeSamples(width, 64)](int x, int y, uint8_t* s) mutable {
+            uint8_t rgb[3];
+            samples(x, y, rgb);
+            s[0] = rgb[0];
+        },
+        false, {}, 90, layout);
+    Bytes file = claimingSize(slice, width, height);
+    file.resize(file.size() - 2);
+    return file;
+}
+
 struct ViewCase {
     const char* what;
     Bytes file;
@@ -41,6 +59,8 @@ TEST(FitMemory, FilesClaimingHugePicturesCostWhatTheirDataMake) {
          claimingSize(tinyGrey, 65500, 3000), 61, 47},
         {"tiny grey JPEG claiming 65500 x 3000, at 640 x 480", claimingSize(tinyGrey, 65500, 3000),
          640, 480},
+        {"arithmetic-coded grey cut short, claiming 16000 x 16000, in the preview",
+         arithmeticGreySliceClaiming(16000, 16000), 317, 317},
     };
     test::TempFolder folder;
     const std::string out = folder.path("out.ppm");

@@ -22,6 +22,7 @@ struct JpegLayout {
     int lumaH = 2;
     int lumaV = 2;
     int restartRows = 0;
+    bool arithmetic = false;  // arithmetic coding instead of Huffman coding
 };
 
 // Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`), with
@@ -48,6 +49,7 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
         cinfo.comp_info[0].v_samp_factor = layout.lumaV;
     }
     cinfo.restart_in_rows = layout.restartRows;
+    cinfo.arith_code = layout.arithmetic ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     if (!iccProfile.empty()) {
