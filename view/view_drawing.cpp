@@ -26,8 +26,9 @@ void setTopRows(ConstRaster& raster, const Picture& picture) {
     if (picture.topRows() <= 0) return;
     const RowsApart& above = picture.rowsAbove();
     raster.topRows = picture.topRows();
-    raster.topRow = above.block.data();
-    raster.topExplicit = above.explicitRows;
+    raster.topBlock = above.block.data();
+    raster.topStarts = above.starts.data();
+    raster.topExplicit = above.explicitRows();
     raster.topPeriod = above.period;
 }
 

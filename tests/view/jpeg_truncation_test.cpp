@@ -276,6 +276,39 @@ TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
     }
 }
 
+// For the greys halfway between two levels the dithering repeats only after about as many rows as
+// the photo is wide; until then each row continues the one two before it, and the rows are held
+// apart all the same, in a few rows' worth of memory, as libjpeg shows them.
+TEST(JpegGrey, RowsOfAGreyHalfwayBetweenLevelsAreHeldApartAsLibjpegShowsThem) {
+    constexpr int kWidth = 1500, kHeight = 1700;
+    const auto photo = cameraLikeSamples(kWidth, kHeight);
+    struct HalfwayCase {
+        int grey;
+        int photoFrom;  // where the photo begins below the grey
+        int topRows;    // held apart (up to the block row the photo begins in)
+    };
+    const HalfwayCase cases[] = {
+        {6, kHeight, kHeight}, {121, kHeight, kHeight}, {249, kHeight, kHeight},
+        {57, 1300, 1296},      {198, 1600, 1600},
+    };
+    for (const HalfwayCase& c : cases) {
+        const std::string what = "grey " + std::to_string(c.grey) + ", the photo from row " +
+                                 std::to_string(c.photoFrom);
+        const Bytes file = encodeJpeg(kWidth, kHeight, JCS_GRAYSCALE, 1,
+                                      [&c, photo](int x, int y, uint8_t* s) mutable {
+                                          uint8_t rgb[3];
+                                          photo(x, y, rgb);
+                                          s[0] = y < c.photoFrom ? uint8_t(c.grey) : rgb[1];
+                                      });
+        Picture picture;
+        decodeJpeg(file.data(), file.size(), picture);
+        ASSERT_EQ(picture.height(), kHeight) << what;
+        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << what;
+        EXPECT_EQ(picture.topRows(), c.topRows) << what;
+        EXPECT_LT(picture.rowsAbove().block.size(), picture.bytesPerLine() * 64) << what;
+    }
+}
+
 TEST(JpegOneColour, RowsOfOneColourAreTheLibrarysOwnAndTakeNoMemory) {
     constexpr int kWidth = 200, kHeight = 300;
     const auto photo = cameraLikeSamples(kWidth, kHeight);
