@@ -17,6 +17,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine netpbm)
+    # the photo view's check that no byte nobody wrote reaches what it shows
+    packages+=(valgrind)
     # the layout check the test command starts with
     packages+=(clang-format git)
     # the desktop suite: a private X server, a window manager, input through XTest, monitors

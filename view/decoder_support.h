@@ -33,6 +33,7 @@ class MemoryReader {
     }
     size_t position() const { return position_; }
     size_t size() const { return size_; }
+    const uint8_t* data() const { return data_; }
 
   private:
     const uint8_t* data_;

@@ -7,9 +7,9 @@ namespace vantoro {
 
 namespace {
 
-// Rows of the same samples repeat within a few dozen rows; should they not, they are all made and
-// held in the raster after this many.
-constexpr int kMostRowsToRepeat = 1024;
+// Rows of the same samples repeat, or continue the row two before them, within a few dozen rows;
+// should they not, the rows after this many held whole go into the raster.
+constexpr int kMostWholeRows = 1024;
 
 bool samplesAre(const uint8_t* row, int width, uint8_t value) {
     for (int x = 0; x < width; ++x)
@@ -36,15 +36,14 @@ void GreyRows::take(Picture& picture, int y, uint8_t* row) {
     }
     dither_.ditherRow(row);
     if (holding_ && sameSamplesFrom_ == 0) {
-        block_.insert(block_.end(), row, row + stride_);
-        ++blockRows_;
+        hold(y, row);
         if (twoBack_ == dither_.state()) {
             repeating_ = true;
             return;
         }
         twoBack_ = std::move(oneBack_);
         oneBack_ = dither_.state();
-        if (blockRows_ < kMostRowsToRepeat) return;
+        if (wholeRows_ < kMostWholeRows) return;
         release(picture, y + 1);
         return;
     }
@@ -52,25 +51,51 @@ void GreyRows::take(Picture& picture, int y, uint8_t* row) {
     std::memcpy(picture.scanLine(y), row, stride_);
 }
 
+void GreyRows::hold(int y, const uint8_t* row) {
+    std::vector<uint8_t>& block = blocks_[y % 2];
+    // The row two before is the last in the same block.
+    constexpr size_t kShift = 2 * 4;
+    if (y >= 2 && stride_ > kShift) {
+        const size_t twoBefore = starts_[static_cast<size_t>(y) - 2];
+        if (std::memcmp(row, block.data() + twoBefore + kShift, stride_ - kShift) == 0) {
+            block.insert(block.end(), row + stride_ - kShift, row + stride_);
+            starts_.push_back(twoBefore + kShift);
+            return;
+        }
+    }
+    starts_.push_back(block.size());
+    block.insert(block.end(), row, row + stride_);
+    ++wholeRows_;
+}
+
 void GreyRows::release(Picture& picture, int rows) {
     if (!holding_) return;
     holding_ = false;
-    if (repeating_) {
-        picture.setTopRows(rows, block_.data(), blockRows_ - 2, 2);
-    } else {
-        const int held = std::min(rows, blockRows_);
-        for (int y = 0; y < held; ++y)
-            std::memcpy(picture.scanLine(y), block_.data() + stride_ * y, stride_);
+    RowsApart above;
+    // Those repeating are the last two; without a repeat, there are no more rows than were held.
+    above.period = repeating_ ? 2 : 1;
+    const int held = static_cast<int>(starts_.size());
+    if (!repeating_) rows = std::min(rows, held);
+    if (rows > 0 && held >= above.period) {
+        above.block = std::move(blocks_[0]);
+        const size_t oddFrom = above.block.size();
+        above.block.insert(above.block.end(), blocks_[1].begin(), blocks_[1].end());
+        above.starts = std::move(starts_);
+        for (size_t i = 1; i < above.starts.size(); i += 2) above.starts[i] += oddFrom;
+        picture.setTopRows(rows, std::move(above));
     }
-    block_ = {};
+    blocks_[0] = {};
+    blocks_[1] = {};
+    starts_ = {};
 }
 
-void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>& finished) {
+void GreyRows::fill(Picture& picture, int y, uint8_t sample,
+                    const std::function<void(int rows)>& finished) {
     release(picture, y);
     twoBack_.reset();
     oneBack_.reset();
     for (int at = y; at < picture.height(); ++at) {
-        const bool repeats = fillRow(picture.scanLine(at));
+        const bool repeats = fillRow(picture.scanLine(at), sample);
         finished(at + 1);
         if (repeats) {
             // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
@@ -81,8 +106,8 @@ void GreyRows::fill(Picture& picture, int y, const std::function<void(int rows)>
     }
 }
 
-bool GreyRows::fillRow(uint8_t* row) {
-    std::memset(row, sameSample_, static_cast<size_t>(width_));
+bool GreyRows::fillRow(uint8_t* row, uint8_t sample) {
+    std::memset(row, sample, static_cast<size_t>(width_));
     dither_.ditherRow(row);
     const bool repeats = twoBack_ == dither_.state();
     twoBack_ = std::move(oneBack_);

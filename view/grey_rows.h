@@ -1,11 +1,15 @@
 #pragma once
 // A grey JPEG's rows on their way into the picture: dithered (view/grey_dither.h), and held apart
 // where the dithering lets whole runs of rows be told by a few. While every row so far has the
-// same samples (a grey photo of one grey, or the top of one), the dithering's state soon repeats
-// every second row, and from there on so do the rows: they are held as the picture's top rows,
-// the ones before the repeat and the two that repeat, not in its raster. Likewise the library's
-// fill after the data end: its samples are all one value, and it is made here, not by the library,
-// until it repeats, and held as the picture's fill of two rows in turn.
+// same samples (a grey photo of one grey, or the top of one), the rows are held as the picture's
+// top rows, not in its raster. For most greys the dithering's state soon repeats every second
+// row, and from there on so do the rows. For the greys that lie halfway between two levels it
+// repeats only after about as many rows as the picture is wide: until then each row is a pattern
+// of the two levels in turn over a part of the row that grows by a column each row, and so it is
+// the row two before shifted on by two pixels, with two new pixels at its end. Such a row is held
+// as those two pixels, the rest read from the row before it. Likewise the library's fill after
+// the data end: its samples are all one value, and it is made here, not by the library, until it
+// repeats, and held as the picture's fill of two rows in turn.
 
 #include <cstdint>
 #include <functional>
@@ -31,27 +35,34 @@ class GreyRows {
     void release(Picture& picture, int rows);
 
     // Whether the rows from y on may be the library's fill: every row of the last `rows` had the
-    // same samples.
+    // same samples, sameSample().
     bool samplesSameFor(int y, int rows) const { return sameSamplesFrom_ <= y - rows; }
-    // The rows from y on as the library's fill of those samples, dithered; told to `finished`
-    // as they are made, as far as they are held in the raster.
-    void fill(Picture& picture, int y, const std::function<void(int rows)>& finished);
+    uint8_t sameSample() const { return sameSample_; }
+    // The rows from y on as a fill of rows of `sample`, dithered on from the rows above; told to
+    // `finished` as they are made, as far as they are held in the raster.
+    void fill(Picture& picture, int y, uint8_t sample,
+              const std::function<void(int rows)>& finished);
 
   private:
-    // Makes the next fill row at `row`; returns whether the dithering's state is now the one it
-    // was two rows before.
-    bool fillRow(uint8_t* row);
+    // Holds row y, dithered at `row`, apart.
+    void hold(int y, const uint8_t* row);
+    // Makes the next fill row of `sample` at `row`; returns whether the dithering's state is now
+    // the one it was two rows before.
+    bool fillRow(uint8_t* row, uint8_t sample);
 
     int width_;
     size_t stride_;
     GreyDither dither_;
     int sameSamplesFrom_ = 0;  // the first of the rows up to now that all have the same samples
     uint8_t sameSample_ = 0;
-    // What is held apart: the rows dithered so far, until the last two repeat.
+    // What is held apart: the rows dithered so far, until the last two repeat. The rows of even
+    // and of odd index go into blocks of their own, so that a row can continue the one two before
+    // it; each row's start in its block.
     bool holding_ = true;
     bool repeating_ = false;
-    std::vector<uint8_t> block_;
-    int blockRows_ = 0;
+    std::vector<uint8_t> blocks_[2];
+    std::vector<size_t> starts_;
+    int wholeRows_ = 0;  // the rows held as all their pixels
     // The states the rows before left, the last one and the one before it.
     std::optional<GreyDither::State> twoBack_, oneBack_;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,15 +73,17 @@ void noteDataEnd(j_common_ptr common, int) {
 // When every scan read so far was cut short, every block below the furthest iMCU row they reached
 // holds only zeros, and so decodes to one colour. Block smoothing reaches two blocks and chroma
 // upsampling one row beyond a block, so from a few iMCU rows further down every row the library
-// would still produce is that one colour. The first row of that fill, or the height when there is
-// none.
+// would still produce is that one colour. An arithmetic-coded scan, though, goes on decoding
+// what zero bits make of its codes, rows of noise: there the decoder makes the fill itself (see
+// fillWithoutData), from the next iMCU row on. The first row of the fill, or the height when there
+// is none.
 int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors) {
-    constexpr int kRowsOfReach = 4;
+    const int rowsOfReach = cinfo.arith_code ? 1 : 4;
     const int height = static_cast<int>(cinfo.output_height);
     if (errors.scansCutShort == 0 || errors.scansCutShort < cinfo.input_scan_number) return height;
     const int64_t iMcuHeight = int64_t{cinfo.max_v_samp_factor} * DCTSIZE;
     return static_cast<int>(
-        std::min<int64_t>((errors.furthestIMcuRow + kRowsOfReach) * iMcuHeight, height));
+        std::min<int64_t>((errors.furthestIMcuRow + rowsOfReach) * iMcuHeight, height));
 }
 
 // Whether the first `count` rows of `width` pixels at `rows`, `stride` bytes apart, are all the
@@ -101,6 +104,23 @@ bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
     std::memcpy(&first, picture.scanLine(from), 4);
     return rowsAre(picture.scanLine(from), to - from, picture.width(), picture.bytesPerLine(),
                    first);
+}
+
+using SampleArrayMaker = JSAMPARRAY (*)(j_common_ptr, int pool, JDIMENSION samplesPerRow,
+                                        JDIMENSION rows);
+
+// The library's sample arrays (its working rows), made by its memory manager's own maker, kept
+// at client_data, with every sample set to the centre value. Its vector routines read parts of
+// those rows that it never writes (4 x 2 luma sampling, for one), and no byte that reaches the
+// picture may depend on memory nobody wrote. The centre value is what a block whose data never
+// came decodes to.
+JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPerRow,
+                              JDIMENSION rows) {
+    const auto makeArray = *static_cast<const SampleArrayMaker*>(cinfo->client_data);
+    const JSAMPARRAY array = makeArray(cinfo, pool, samplesPerRow, rows);
+    for (JDIMENSION row = 0; row < rows; ++row)
+        std::memset(array[row], CENTERJSAMPLE, samplesPerRow * sizeof(JSAMPLE));
+    return array;
 }
 
 // CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
@@ -161,6 +181,9 @@ class JpegDecoder final : public FileDecoder {
     bool readLibraryHeader() {
         if (setjmp(errors_.jump)) return false;
         jpeg_create_decompress(&cinfo_);
+        librarySampleArray_ = cinfo_.mem->alloc_sarray;
+        cinfo_.client_data = &librarySampleArray_;
+        cinfo_.mem->alloc_sarray = definedSampleArray;
         // The library's own buffers (a progressive photo's coefficients) are held to the photo's
         // limit: one that would not fit fails at the start with the library's error, not after
         // gigabytes and minutes.
@@ -225,12 +248,17 @@ class JpegDecoder final : public FileDecoder {
             // show that colour; should they not, the library goes on to the last row.
             if (!fillLookedFor && y > 0 && y >= firstFillRow(cinfo, errors_)) {
                 fillLookedFor = true;
+                if (cinfo.arith_code) {
+                    fillWithoutData(picture, y, uniform ? std::optional(colour) : std::nullopt,
+                                    finished);
+                    return true;
+                }
                 if (grey) {
                     // Grey rows are dithered, and the dithering carries each pixel's error into
                     // the rows below, so the fill is not one colour: greyRows_ makes it. It
                     // starts where the samples have been one value for an iMCU row.
                     if (greyRows_->samplesSameFor(y, iMcuHeight)) {
-                        greyRows_->fill(picture, y, finished);
+                        greyRows_->fill(picture, y, greyRows_->sameSample(), finished);
                         return true;
                     }
                 } else {
@@ -284,12 +312,41 @@ class JpegDecoder final : public FileDecoder {
         return true;
     }
 
+    // The rows from y on as a Huffman-coded file's data end shows them: blocks whose data never
+    // came, every sample the centre value. `above` is the colour of every row above, when they
+    // are one colour and not yet in the picture; grey rows made are told to `finished`.
+    void fillWithoutData(Picture& picture, int y, std::optional<uint32_t> above,
+                         const std::function<void(int rows)>& finished) {
+        if (grey_) {
+            greyRows_->fill(picture, y, CENTERJSAMPLE, finished);
+            return;
+        }
+        if (above) picture.setTopRows(y, *above);
+        picture.fillFrom(y, centreColour());
+    }
+
+    // The colour of the centre samples: grey for YCbCr and RGB; CMYK and YCCK as their inks
+    // convert (YCCK's centre is the inks of that grey).
+    uint32_t centreColour() const {
+        uint8_t pixel[4] = {CENTERJSAMPLE, CENTERJSAMPLE, CENTERJSAMPLE, 0xFF};
+        if (cmyk_) {
+            if (cinfo_.jpeg_color_space == JCS_YCCK)
+                pixel[0] = pixel[1] = pixel[2] = MAXJSAMPLE - CENTERJSAMPLE;
+            pixel[3] = CENTERJSAMPLE;
+            convertCmyk(pixel, 1, cinfo_.saw_Adobe_marker);
+        }
+        uint32_t colour;
+        std::memcpy(&colour, pixel, 4);
+        return colour;
+    }
+
     const uint8_t* data_;
     size_t size_;
     // All the library's state lives here, none on a stack its error exit jumps across.
     jpeg_decompress_struct cinfo_{};
     ErrorManager errors_{};
     jpeg_progress_mgr progress_{};
+    SampleArrayMaker librarySampleArray_ = nullptr;
     bool grey_ = false;
     bool cmyk_ = false;
     JOCTET* profile_ = nullptr;  // from the library's malloc

@@ -51,18 +51,6 @@ void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to) {
     ::madvise(block.get() + from, to - from, MADV_DONTNEED);
 }
 
-void prefaultPhotoMemory(uint8_t* from, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(from) / page * page;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(from) + bytes;
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-    (void)from;
-    (void)bytes;
-#endif
-}
-
 namespace {
 
 constexpr size_t kLargestPhotoBytes = (size_t{1} << 31) - 1;

@@ -26,10 +26,6 @@ PhotoMemory allocatePhotoMemory(size_t bytes);
 void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep);
 // The same for the whole pages within bytes [from, to) of the block.
 void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to);
-// Has the system give the pages of [from, from + bytes) now, so that writing them later costs no
-// page faults: meant for a thread that would otherwise wait. Contents are unchanged. Only advice:
-// where the system cannot, nothing happens.
-void prefaultPhotoMemory(uint8_t* from, size_t bytes);
 // Whether allocatePhotoMemory gives a block of this size zeroed.
 bool photoMemoryComesZeroed(size_t bytes);
 

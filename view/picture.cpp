@@ -85,10 +85,9 @@ int Picture::uprightHeight() const {
 uint32_t Picture::pixel(int x, int y) const {
     const uint8_t* row;
     if (y >= storedRows_) {
-        row = below_.block.data() +
-              static_cast<size_t>(below_.blockRow(y - storedRows_)) * bytesPerLine();
+        row = below_.row(y - storedRows_);
     } else if (y < topRows_) {
-        row = above_.block.data() + static_cast<size_t>(above_.blockRow(y)) * bytesPerLine();
+        row = above_.row(y);
     } else {
         row = scanLine(y);
     }
@@ -98,7 +97,8 @@ uint32_t Picture::pixel(int x, int y) const {
 
 void Picture::holdApart(RowsApart& rows, const uint8_t* block, int explicitRows, int period) const {
     rows.block.assign(block, block + static_cast<size_t>(explicitRows + period) * bytesPerLine());
-    rows.explicitRows = explicitRows;
+    rows.starts.resize(static_cast<size_t>(explicitRows + period));
+    for (size_t i = 0; i < rows.starts.size(); ++i) rows.starts[i] = i * bytesPerLine();
     rows.period = period;
 }
 
@@ -127,7 +127,14 @@ void Picture::setTopRows(int rows, uint32_t argb) {
 
 void Picture::setTopRows(int rows, const uint8_t* block, int explicitRows, int period) {
     if (empty()) return;
-    holdApart(above_, block, explicitRows, period);
+    RowsApart above;
+    holdApart(above, block, explicitRows, period);
+    setTopRows(rows, std::move(above));
+}
+
+void Picture::setTopRows(int rows, RowsApart above) {
+    if (empty()) return;
+    above_ = std::move(above);
     topRows_ = std::clamp(rows, 0, storedRows_);
     releasePhotoMemory(pixels_, 0, static_cast<size_t>(topRows_) * bytesPerLine());
 }

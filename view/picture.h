@@ -18,17 +18,21 @@
 
 namespace vantoro {
 
-// Rows of a picture held apart from its raster: the first `explicitRows` of them as they are, then
-// `period` rows (1 or 2) over and over, all one after the other in `block`. A single row repeated
-// with none before it is always one colour.
+// Rows of a picture held apart from its raster, each of them a row's worth of bytes of `block`
+// beginning at its entry of `starts` (rows may overlap there): the first explicitRows() of them
+// as they are, then the last `period` (1 or 2) over and over. A single row repeated with none
+// before it is always one colour.
 struct RowsApart {
     std::vector<uint8_t> block;
-    int explicitRows = 0;
+    std::vector<size_t> starts;
     int period = 1;
 
-    // The row of the block that the i-th of these rows is.
-    int blockRow(int i) const {
-        return i < explicitRows ? i : explicitRows + (i - explicitRows) % period;
+    int explicitRows() const { return static_cast<int>(starts.size()) - period; }
+    // The i-th of these rows.
+    const uint8_t* row(int i) const {
+        const int explicitCount = explicitRows();
+        const int at = i < explicitCount ? i : explicitCount + (i - explicitCount) % period;
+        return block.data() + starts[static_cast<size_t>(at)];
     }
 };
 
@@ -88,6 +92,8 @@ class Picture {
     // The same with the rows above `rows` given as `explicitRows` rows of the picture's width at
     // `block`, then the `period` (1 or 2) rows after them in turn.
     void setTopRows(int rows, const uint8_t* block, int explicitRows, int period);
+    // The same with the rows above `rows` as `above` gives them, its rows of the picture's width.
+    void setTopRows(int rows, RowsApart above);
     void fill(uint32_t argb) { fillFrom(0, argb); }
     void clear();
 

@@ -54,11 +54,11 @@ int largestCount(const std::vector<Span>& spans) {
 // Adds up to four source rows into the intermediate row in one sweep (or starts it with them),
 // so that the row is read and written once for every four source rows rather than for each.
 template <class Acc, int Rows, bool Start>
-void addRows(const uint8_t* __restrict row, size_t stride, size_t n, Acc* __restrict sums) {
-    const uint8_t* __restrict a = row;
-    const uint8_t* __restrict b = row + (Rows > 1 ? stride : 0);
-    const uint8_t* __restrict c = row + (Rows > 2 ? 2 * stride : 0);
-    const uint8_t* __restrict d = row + (Rows > 3 ? 3 * stride : 0);
+void addRows(const uint8_t* const* rows, size_t n, Acc* __restrict sums) {
+    const uint8_t* __restrict a = rows[0];
+    const uint8_t* __restrict b = rows[Rows > 1 ? 1 : 0];
+    const uint8_t* __restrict c = rows[Rows > 2 ? 2 : 0];
+    const uint8_t* __restrict d = rows[Rows > 3 ? 3 : 0];
     for (size_t k = 0; k < n; ++k) {
         Acc v = a[k];
         if constexpr (Rows > 1) v += b[k];
@@ -71,43 +71,51 @@ void addRows(const uint8_t* __restrict row, size_t stride, size_t n, Acc* __rest
     }
 }
 
-// Adds `count` rows, `stride` bytes apart from `row` on, into the intermediate row (or starts it
-// with them when `start`).
-template <class Acc>
-void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n,
-              Acc* __restrict sums) {
+// Adds `count` rows, the i-th at rowAt(i), into the intermediate row (or starts it with them when
+// `start`).
+template <class Acc, class RowAt>
+void addEachRow(const RowAt& rowAt, int count, bool start, size_t n, Acc* __restrict sums) {
     for (int done = 0; done < count;) {
         const int take = std::min(count - done, 4);
+        const uint8_t* rows[4];
+        for (int i = 0; i < take; ++i) rows[i] = rowAt(done + i);
         switch (take * 2 + (start ? 1 : 0)) {
             case 2:
-                addRows<Acc, 1, false>(row, stride, n, sums);
+                addRows<Acc, 1, false>(rows, n, sums);
                 break;
             case 3:
-                addRows<Acc, 1, true>(row, stride, n, sums);
+                addRows<Acc, 1, true>(rows, n, sums);
                 break;
             case 4:
-                addRows<Acc, 2, false>(row, stride, n, sums);
+                addRows<Acc, 2, false>(rows, n, sums);
                 break;
             case 5:
-                addRows<Acc, 2, true>(row, stride, n, sums);
+                addRows<Acc, 2, true>(rows, n, sums);
                 break;
             case 6:
-                addRows<Acc, 3, false>(row, stride, n, sums);
+                addRows<Acc, 3, false>(rows, n, sums);
                 break;
             case 7:
-                addRows<Acc, 3, true>(row, stride, n, sums);
+                addRows<Acc, 3, true>(rows, n, sums);
                 break;
             case 8:
-                addRows<Acc, 4, false>(row, stride, n, sums);
+                addRows<Acc, 4, false>(rows, n, sums);
                 break;
             default:
-                addRows<Acc, 4, true>(row, stride, n, sums);
+                addRows<Acc, 4, true>(rows, n, sums);
                 break;
         }
         start = false;
         done += take;
-        row += static_cast<size_t>(take) * stride;
     }
+}
+
+// Adds `count` rows, `stride` bytes apart from `row` on (the same row when 0).
+template <class Acc>
+void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n,
+              Acc* __restrict sums) {
+    addEachRow([row, stride](int i) { return row + static_cast<size_t>(i) * stride; }, count, start,
+               n, sums);
 }
 
 // Adds `count` source rows from row y on that repeat one row, or two in turn (period 1 or 2): each
@@ -134,7 +142,8 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const int repeatFrom = std::clamp(source.topExplicit, rows.first, topTo);
     bool start = true;
     if (repeatFrom > rows.first) {
-        addBlock(source.row(rows.first), source.stride, repeatFrom - rows.first, start, n, sums);
+        addEachRow([&source, &rows](int i) { return source.row(rows.first + i); },
+                   repeatFrom - rows.first, start, n, sums);
         start = false;
     }
     if (topTo > repeatFrom)
@@ -363,7 +372,7 @@ void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int fr
     for (int y = summed; y < to; ++y) paint(y, source.fillRow);
     const bool topOneColour = source.topExplicit == 0 && source.topPeriod == 1;
     while (topOneColour && from < summed && rows_[from].first + rows_[from].count <= source.topRows)
-        paint(from++, source.topRow);
+        paint(from++, source.topBlock + source.topStarts[0]);
     if (summed == from) return;
     const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
                              summed - from, whole.stride};

@@ -22,11 +22,12 @@ struct ConstRaster {
     int storedRows = std::numeric_limits<int>::max();
     const uint8_t* fillRow = nullptr;
     int fillPeriod = 1;
-    // Nor are the rows above topRows: they are the rows at topRow, a stride apart: its first
-    // topExplicit rows, then its next topPeriod rows in turn. A single row repeated, with none
-    // before it, is one colour.
+    // Nor are the rows above topRows: they are rows of topBlock, the i-th of them beginning
+    // topStarts[i] bytes into it (rows may overlap there): its first topExplicit rows, then its
+    // next topPeriod rows in turn. A single row repeated, with none before it, is one colour.
     int topRows = 0;
-    const uint8_t* topRow = nullptr;
+    const uint8_t* topBlock = nullptr;
+    const size_t* topStarts = nullptr;
     int topExplicit = 0;
     int topPeriod = 1;
 
@@ -35,7 +36,7 @@ struct ConstRaster {
             return fillRow + static_cast<size_t>((y - storedRows) % fillPeriod) * stride;
         if (y >= topRows) return bits + static_cast<size_t>(y) * stride;
         const int at = y < topExplicit ? y : topExplicit + (y - topExplicit) % topPeriod;
-        return topRow + static_cast<size_t>(at) * stride;
+        return topBlock + topStarts[at];
     }
 };
 

@@ -51,8 +51,13 @@ int closeProc(thandle_t) {
 toff_t sizeProc(thandle_t handle) {
     return readerOf(handle).size();
 }
-int mapProc(thandle_t, void**, toff_t*) {
-    return 0;
+// The file is in memory already: it is its own mapping, which the library reads within its size.
+// libtiff 4.5 reads planar tiled files only through a mapping: unmapped, it refuses them.
+int mapProc(thandle_t handle, void** base, toff_t* size) {
+    const MemoryReader& reader = readerOf(handle);
+    *base = const_cast<uint8_t*>(reader.data());  // only read: the file is opened for reading
+    *size = reader.size();
+    return 1;
 }
 void unmapProc(thandle_t, void*, toff_t) {}
 
@@ -75,10 +80,9 @@ std::unique_ptr<TIFF, TiffCloser> openInMemory(MemoryReader& reader) {
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
     // No single buffer of the library's may exceed what a photo may take.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(photoMemoryLimit()));
-    // "m": no memory mapping, every read goes through the bounded reader.
     return std::unique_ptr<TIFF, TiffCloser>(
-        TIFFClientOpenExt("photo", "rm", &reader, readProc, writeProc, seekProc, closeProc,
-                          sizeProc, mapProc, unmapProc, options.get()));
+        TIFFClientOpenExt("photo", "r", &reader, readProc, writeProc, seekProc, closeProc, sizeProc,
+                          mapProc, unmapProc, options.get()));
 }
 
 // The RGBA reader scales colours by an unassociated alpha; the view shows colours as stored, so

@@ -11,7 +11,6 @@
 #include "view/colour_profile.h"
 #include "view/orientation.h"
 #include "view/photo_loader.h"
-#include "view/photo_memory.h"
 
 namespace vantoro {
 
@@ -27,8 +26,9 @@ void setTopRows(ConstRaster& raster, const Picture& picture) {
     if (picture.topRows() <= 0) return;
     const RowsApart& above = picture.rowsAbove();
     raster.topRows = picture.topRows();
-    raster.topRow = above.block.data();
-    raster.topExplicit = above.explicitRows;
+    raster.topBlock = above.block.data();
+    raster.topStarts = above.starts.data();
+    raster.topExplicit = above.explicitRows();
     raster.topPeriod = above.period;
 }
 
@@ -195,7 +195,6 @@ class FitWhileDecoding final : public PixelsWatcher {
             const int to = std::min(scaledRows_ + kBandRows, height);
             const int needed = scaler_->sourceRowsFor(to);
             wanted_.store(needed, std::memory_order_relaxed);
-            prefaultAhead(needed);
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
@@ -214,20 +213,6 @@ class FitWhileDecoding final : public PixelsWatcher {
     // finished row, and leaves them so.
     void learnTopRows() { setTopRows(source_, *picture_); }
 
-    // While it waits, the thread has the system give the pages of the rows the decoder writes
-    // next, a few megabytes ahead of what the fit needs, so the decoder meets no page faults there.
-    void prefaultAhead(int needed) {
-        constexpr size_t kAheadBytes = size_t{8} << 20;
-        const size_t stride = source_.stride;
-        const int ahead = static_cast<int>(std::max<size_t>(kAheadBytes / stride, 1));
-        const int until = std::min(source_.height, needed + ahead);
-        const int from = std::max(prefaulted_, source_.topRows);  // no pages for the top rows
-        if (until <= from) return;
-        prefaultPhotoMemory(const_cast<uint8_t*>(source_.bits) + stride * from,
-                            stride * static_cast<size_t>(until - from));
-        prefaulted_ = until;
-    }
-
     const int viewWidth_;
     const int viewHeight_;
     const ScalingFilter filter_;
@@ -239,7 +224,6 @@ class FitWhileDecoding final : public PixelsWatcher {
     std::vector<uint8_t> profile_;      // the header's, which the picture takes when it loads
     std::optional<SrgbConversion> conversion_;  // the worker's until it has been joined
     int scaledRows_ = 0;                        // the worker's until it has been joined
-    int prefaulted_ = 0;                        // the worker's
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -3,7 +3,8 @@
 # generator: JPEGs patched to huge sizes or cut short, a PNG whose text chunk claims 2 GB, GIFs
 # whose screen or image is far larger than their data), against a reference decoder of the same
 # file in the same run: djpeg -outfile /dev/null for JPEGs, pngtopnm and giftopnm for PNG and GIF.
-# For each file photo-fit fits it into 1920 x 1080 writing PPM, and it must either
+# For each file photo-fit fits it into a full screen of 1920 x 1080 and into the main window's
+# 317 x 317 preview, writing PPM, and at each size it must either
 #   - refuse at once: exit with an error within 0.2 s, or
 #   - finish within 2x the reference's time, whole process against whole process;
 # and in both cases peak memory at most 300 MB above the reference's peak.
@@ -64,8 +65,10 @@ def run(command):
         peak = int(lines.read().split()[-1]) * 1024
     return elapsed, peak, status
 
-def photo_fit(path):
-    return [fit, path, "1920", "1080", os.path.join(work, "fit.ppm"), "--background", "F0F0F0"]
+VIEWS = [("1920", "1080"), ("317", "317")]  # full screen, the preview
+
+def photo_fit(path, view=VIEWS[0]):
+    return [fit, path, *view, os.path.join(work, "fit.ppm"), "--background", "F0F0F0"]
 
 def reference(name):
     if name.endswith(".jpg"): return ["djpeg", "-outfile", "/dev/null"]
@@ -89,14 +92,14 @@ def measure(commands):
 tiny = "baseline-16x16-420-whole.jpg"
 run(photo_fit(os.path.join(files, tiny)))  # the first run also reads the libraries from disk
 MB = 1 << 20
-print("%-58s %9s %5s %8s %8s %7s %8s %8s  %s"
-      % ("file", "bytes", "exit", "fit s", "ref s", "ratio", "fit MB", "ref MB", "verdict"))
+print("%-58s %9s %9s %5s %8s %8s %7s %8s %8s  %s"
+      % ("file", "bytes", "view", "exit", "fit s", "ref s", "ratio", "fit MB", "ref MB", "verdict"))
 missed = []
-for name in sorted(os.listdir(files)):
+for name, view in ((n, v) for n in sorted(os.listdir(files)) for v in VIEWS):
     if name == tiny or not fnmatch.fnmatch(name, only): continue
     path = os.path.join(files, name)
     ref = reference(name)
-    commands = [photo_fit(path)] + ([ref + [path]] if ref else [])
+    commands = [photo_fit(path, view)] + ([ref + [path]] if ref else [])
     (fit_time, fit_peak, status), *rest = measure(commands)
     ref_time, ref_peak, _ = rest[0] if rest else (None, 0, None)
 
@@ -107,16 +110,16 @@ for name in sorted(os.listdir(files)):
     elif not (refused or in_time): verdict = "MISSED (time)"
     elif not memory_ok: verdict = "MISSED (memory)"
     else: verdict = "ok (refused at once)" if refused else "ok"
-    if verdict.startswith("MISSED"): missed.append(name)
+    if verdict.startswith("MISSED"): missed.append("%s at %s x %s" % (name, *view))
 
     show = lambda t: ">%.0f" % timeout if t is None else "%.3f" % t
     ratio = "%.2fx" % (fit_time / ref_time) if fit_time and ref_time else "-"
-    print("%-58s %9d %5s %8s %8s %7s %8.0f %8s  %s"
-          % (name, os.path.getsize(path), "kill" if fit_time is None else status,
+    print("%-58s %9d %9s %5s %8s %8s %7s %8.0f %8s  %s"
+          % (name, os.path.getsize(path), "x".join(view), "kill" if fit_time is None else status,
              show(fit_time), show(ref_time) if ref else "-", ratio, fit_peak / MB,
              "%.0f" % (ref_peak / MB) if ref else "-", verdict), flush=True)
 
 print()
-print("%d of the files missed" % len(missed) if missed else "all files ok")
+print("%d of the fits missed: %s" % (len(missed), ", ".join(missed)) if missed else "all files ok")
 sys.exit(1 if missed else 0)
 PY

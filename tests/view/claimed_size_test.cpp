@@ -22,21 +22,12 @@ namespace {
 
 // A real baseline JPEG whose frame header is made to claim width x height.
 Bytes jpegClaiming(int width, int height) {
-    Bytes file = encodeJpeg(16, 16, JCS_RGB, 3, [](int x, int y, uint8_t* s) {
+    const Bytes file = encodeJpeg(16, 16, JCS_RGB, 3, [](int x, int y, uint8_t* s) {
         s[0] = static_cast<uint8_t>(x * 16);
         s[1] = static_cast<uint8_t>(y * 16);
         s[2] = 128;
     });
-    for (size_t i = 2; i + 8 < file.size(); ++i) {
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {  // start of frame: length, precision, size
-            file[i + 5] = static_cast<uint8_t>(height >> 8);
-            file[i + 6] = static_cast<uint8_t>(height);
-            file[i + 7] = static_cast<uint8_t>(width >> 8);
-            file[i + 8] = static_cast<uint8_t>(width);
-            break;
-        }
-    }
-    return file;
+    return claimingSize(file, width, height);
 }
 
 // A GIF of one pixel on a logical screen of width x height.

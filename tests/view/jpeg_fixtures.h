@@ -22,6 +22,7 @@ struct JpegLayout {
     int lumaH = 2;
     int lumaV = 2;
     int restartRows = 0;
+    bool arithmetic = false;  // arithmetic coding instead of Huffman coding
 };
 
 // Encodes width x height pixels given by `source` (as 3 or 4 samples a pixel in `space`), with
@@ -48,6 +49,7 @@ inline Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int componen
         cinfo.comp_info[0].v_samp_factor = layout.lumaV;
     }
     cinfo.restart_in_rows = layout.restartRows;
+    cinfo.arith_code = layout.arithmetic ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     if (!iccProfile.empty()) {
@@ -78,6 +80,31 @@ inline std::function<void(int x, int y, uint8_t* samples)> cameraLikeSamples(int
         s[1] = static_cast<uint8_t>(std::clamp(y * 255 / height + noise, 0, 255));
         s[2] = static_cast<uint8_t>(std::clamp(((x + y) / 16 % 64) * 4 + noise, 0, 255));
     };
+}
+
+// The same file with its frame header made to claim width x height (a file that claims far more
+// than it holds).
+inline Bytes claimingSize(Bytes file, int width, int height) {
+    for (size_t i = 2; i + 8 < file.size(); ++i) {
+        // Start of frame, baseline, progressive or arithmetic-coded: length, precision, size.
+        const uint8_t marker = file[i + 1];
+        if (file[i] == 0xFF &&
+            (marker == 0xC0 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA)) {
+            file[i + 5] = static_cast<uint8_t>(height >> 8);
+            file[i + 6] = static_cast<uint8_t>(height);
+            file[i + 7] = static_cast<uint8_t>(width >> 8);
+            file[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    }
+    return file;
+}
+
+// The offset of the first scan's data: just past its start-of-scan header.
+inline size_t firstScanData(const Bytes& file) {
+    for (size_t i = 0; i + 3 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) return i + 2 + (file[i + 2] << 8 | file[i + 3]);
+    return 0;
 }
 
 }  // namespace vantoro

@@ -55,13 +55,6 @@ std::vector<uint32_t> libraryPixels(const Bytes& file) {
     return pixels;
 }
 
-// The offset of the first scan's data: just past its start-of-scan header.
-size_t firstScanData(const Bytes& file) {
-    for (size_t i = 0; i + 3 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xDA) return i + 2 + (file[i + 2] << 8 | file[i + 3]);
-    return 0;
-}
-
 // The offset of the start-of-frame marker.
 size_t startOfFrame(const Bytes& file) {
     for (size_t i = 0; i + 1 < file.size(); ++i)
@@ -180,6 +173,65 @@ size_t firstScanEnd(const Bytes& file) {
     return file.size();
 }
 
+// An arithmetic-coded scan cut short goes on decoding noise in libjpeg: the decoder shows the rows
+// the library made up to the iMCU row after the data end, and below them what a Huffman-coded
+// file shows where its data end, blocks without data (grey 128), held as a fill, not in the raster.
+TEST(JpegTruncation, AnArithmeticCodedPhotoCutShortShowsBlocksWithoutDataBelowItsDataEnd) {
+    constexpr int kWidth = 160, kHeight = 480;
+    const auto photo = cameraLikeSamples(kWidth, kHeight);
+    struct ArithmeticCase {
+        const char* name;
+        bool grey;
+        bool progressive;
+        JpegLayout layout;
+    };
+    const ArithmeticCase cases[] = {
+        {"colour 4:2:0", false, false, {2, 2, 0, true}},
+        {"colour 4:4:4, restart every row", false, false, {1, 1, 1, true}},
+        {"colour 4:2:0, progressive", false, true, {2, 2, 0, true}},
+        {"grey", true, false, {1, 1, 0, true}},
+        {"grey, progressive", true, true, {1, 1, 0, true}},
+    };
+    for (const ArithmeticCase& c : cases) {
+        const Bytes whole = c.grey ? encodeJpeg(
+                                         kWidth, kHeight, JCS_GRAYSCALE, 1,
+                                         [photo](int x, int y, uint8_t* s) mutable {
+                                             uint8_t rgb[3];
+                                             photo(x, y, rgb);
+                                             s[0] = rgb[1];
+                                         },
+                                         c.progressive, {}, 90, c.layout)
+                                   : encodeJpeg(kWidth, kHeight, JCS_RGB, 3, photo, c.progressive,
+                                                {}, 90, c.layout);
+        const size_t data = firstScanData(whole);
+        // Within the first scan: a later one cut short leaves the image of the scans before it.
+        for (const size_t cut :
+             {data + 100, std::min(data + 2000, (data + firstScanEnd(whole)) / 2)}) {
+            const std::string what = std::string(c.name) + ", cut at " + std::to_string(cut);
+            const Bytes file(whole.begin(), whole.begin() + static_cast<long>(cut));
+            Picture picture;
+            decodeJpeg(file.data(), file.size(), picture);
+            ASSERT_EQ(picture.height(), kHeight) << what;
+            // Held as a fill, not as rows of the raster.
+            ASSERT_LT(picture.storedRows(), kHeight) << what;
+            const std::vector<uint32_t> library = libraryPixels(file);
+            const std::vector<uint32_t> shown = test::allPixels(picture);
+            // A grey fill is dithered on from the rows above, and begins with an iMCU row of 8.
+            const int made = c.grey ? 8 : picture.storedRows();
+            EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + made * kWidth, library.begin()))
+                << what << ": the rows the data made";
+            // The last row is grey 128, one of the grey levels; dithered, the errors carried from
+            // above make some pixels the level beside it.
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t pixel = picture.pixel(x, kHeight - 1);
+                const int level = static_cast<int>(pixel & 0xFF);
+                EXPECT_EQ(pixel, 0xFF000000u | 0x010101u * level) << what << ", column " << x;
+                EXPECT_LE(std::abs(level - 128), c.grey ? 1 : 0) << what << ", column " << x;
+            }
+        }
+    }
+}
+
 // A grey photo whose first rows have the same samples (one grey, its top): the dithered rows soon
 // repeat every second row, and are held apart, not in the raster, as libjpeg shows them.
 TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
@@ -221,6 +273,39 @@ TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
         }
         EXPECT_EQ(picture.storedRows() < kHeight && picture.rowsBelow().period == 2, c.filled)
             << c.name;
+    }
+}
+
+// For the greys halfway between two levels the dithering repeats only after about as many rows as
+// the photo is wide; until then each row continues the one two before it, and the rows are held
+// apart all the same, in a few rows' worth of memory, as libjpeg shows them.
+TEST(JpegGrey, RowsOfAGreyHalfwayBetweenLevelsAreHeldApartAsLibjpegShowsThem) {
+    constexpr int kWidth = 1500, kHeight = 1700;
+    const auto photo = cameraLikeSamples(kWidth, kHeight);
+    struct HalfwayCase {
+        int grey;
+        int photoFrom;  // where the photo begins below the grey
+        int topRows;    // held apart (up to the block row the photo begins in)
+    };
+    const HalfwayCase cases[] = {
+        {6, kHeight, kHeight}, {121, kHeight, kHeight}, {249, kHeight, kHeight},
+        {57, 1300, 1296},      {198, 1600, 1600},
+    };
+    for (const HalfwayCase& c : cases) {
+        const std::string what = "grey " + std::to_string(c.grey) + ", the photo from row " +
+                                 std::to_string(c.photoFrom);
+        const Bytes file = encodeJpeg(kWidth, kHeight, JCS_GRAYSCALE, 1,
+                                      [&c, photo](int x, int y, uint8_t* s) mutable {
+                                          uint8_t rgb[3];
+                                          photo(x, y, rgb);
+                                          s[0] = y < c.photoFrom ? uint8_t(c.grey) : rgb[1];
+                                      });
+        Picture picture;
+        decodeJpeg(file.data(), file.size(), picture);
+        ASSERT_EQ(picture.height(), kHeight) << what;
+        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << what;
+        EXPECT_EQ(picture.topRows(), c.topRows) << what;
+        EXPECT_LT(picture.rowsAbove().block.size(), picture.bytesPerLine() * 64) << what;
     }
 }
 

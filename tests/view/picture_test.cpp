@@ -72,7 +72,9 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     constexpr uint32_t kFill = 0xFF808080u, kTop = 0xFF5AA0C8u;
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 7},   {0, 30},  {0, 64},
                                                 {1, 64}, {7, 30}, {30, 31}, {63, 64}, {20, 20}};
-    for (const auto& [top, stored] : topAndStored) {
+    for (const auto& [topRows, storedRows] : topAndStored) {
+        // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
+        const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFrom(stored, kFill);
@@ -105,7 +107,9 @@ TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
     const Picture topBlock = test::makePicture(50, 5, topPixel);
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 2},  {0, 7},  {0, 30},
                                                 {0, 63}, {2, 30}, {3, 30}, {4, 64}, {40, 41}};
-    for (const auto& [top, stored] : topAndStored) {
+    for (const auto& [topRows, storedRows] : topAndStored) {
+        // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
+        const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
             Picture filled = test::makePicture(50, 64, photoPixel);
             filled.fillFromRows(stored, twoRows.bits(), 2);
@@ -116,6 +120,44 @@ TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
                 test::makePicture(50, 64,
                                   [&](int x, int y) {
                                       if (y >= stored) return pattern(x, (y - stored) % 2);
+                                      return y < top ? topPixel(x, y) : photoPixel(x, y);
+                                  }),
+                orientation, "top " + std::to_string(top) + ", stored " + std::to_string(stored));
+        }
+    }
+}
+
+// Top rows held apart overlapping in their block, each starting two pixels on from the one
+// before, the last two then in turn: a dithered grey's that repeats late.
+TEST(Picture, RowsHeldOverlappingInTheirBlockDrawAsStoredRows) {
+    constexpr int kOwnRows = 20;  // then the last two of them in turn
+    const auto stripPixel = [](int i) { return 0xFF000000u | static_cast<uint32_t>(i * 7919); };
+    const auto topPixel = [&](int x, int y) {
+        const int at = y < kOwnRows ? y : kOwnRows - 2 + (y - kOwnRows) % 2;
+        return stripPixel(2 * at + x);
+    };
+    const std::pair<int, int> topAndStored[] = {{1, 64}, {10, 30}, {21, 40}, {45, 64}, {64, 64}};
+    for (const auto& [topRows, storedRows] : topAndStored) {
+        // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
+        const int top = topRows, stored = storedRows;
+        RowsApart above;
+        for (int i = 0; i < 50 + 2 * kOwnRows; ++i) {
+            const uint32_t pixel = stripPixel(i);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
+            above.block.insert(above.block.end(), bytes, bytes + 4);
+        }
+        for (int i = 0; i < kOwnRows; ++i) above.starts.push_back(static_cast<size_t>(i) * 8);
+        above.period = 2;
+        for (const int orientation : {1, 6}) {
+            Picture filled = test::makePicture(50, 64, photoPixel);
+            filled.fillFrom(stored, 0xFF808080u);
+            filled.setTopRows(top, above);
+            ASSERT_EQ(filled.topRows(), top);
+            expectDrawnAlike(
+                std::move(filled),
+                test::makePicture(50, 64,
+                                  [&](int x, int y) {
+                                      if (y >= stored) return 0xFF808080u;
                                       return y < top ? topPixel(x, y) : photoPixel(x, y);
                                   }),
                 orientation, "top " + std::to_string(top) + ", stored " + std::to_string(stored));

@@ -181,6 +181,8 @@ std::vector<Case> decodeCases() {
     Layout rgbPackBits{PHOTOMETRIC_RGB, 3, 8, COMPRESSION_PACKBITS};
     Layout rgb16{PHOTOMETRIC_RGB, 3, 16, COMPRESSION_NONE};
     Layout rgbPlanes{PHOTOMETRIC_RGB, 3, 8, COMPRESSION_LZW, 0, true};
+    Layout rgbPlaneTiles{PHOTOMETRIC_RGB, 3, 8, COMPRESSION_NONE, 16, true};
+    Layout rgbPlaneDeflateTiles{PHOTOMETRIC_RGB, 3, 8, COMPRESSION_ADOBE_DEFLATE, 16, true};
     Layout grey8{PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_LZW};
     Layout grey16{PHOTOMETRIC_MINISBLACK, 1, 16, COMPRESSION_PACKBITS};
     Layout grey16Tiles{PHOTOMETRIC_MINISBLACK, 1, 16, COMPRESSION_ADOBE_DEFLATE, 16};
@@ -199,6 +201,8 @@ std::vector<Case> decodeCases() {
         {"RGB 8 bits, strips, PackBits", rgbPackBits, rgb8, colour},
         {"RGB 16 bits", rgb16, rgb16Samples, colour},
         {"RGB 8 bits, separate planes", rgbPlanes, rgb8, colour},
+        {"RGB 8 bits, separate planes, tiles", rgbPlaneTiles, rgb8, colour},
+        {"RGB 8 bits, separate planes, tiles, deflate", rgbPlaneDeflateTiles, rgb8, colour},
         {"grey 8 bits", grey8, [](int x, int y) { return std::vector<int>{grey(x, y)}; },
          greyColour},
         {"grey 16 bits", grey16, grey16Samples, greyColour},

@@ -3,8 +3,9 @@
 // Writes photo files whose headers claim far more than the files hold: JPEGs whose frame header was
 // patched to a huge size, JPEGs cut after their header, after the first bytes of scan data or half
 // way, a PNG whose text chunk claims 2 GB, GIFs whose screen or image is far larger than their
-// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma, grey JPEGs and restart
-// intervals.
+// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma, grey JPEGs, restart
+// intervals and arithmetic coding. Also whole pictures of one grey that the view dithers slowly
+// into a repeat.
 // Also a genuine 6000 x 4000 photo-like JPEG, the cost of which the others are set against. Each
 // file is named for what it is; everything is made here with libjpeg, libpng and giflib.
 
@@ -56,8 +57,11 @@ enum class Content { Uniform, Noise, Photo };
 // with fine noise on top, so that the entropy-coded data come out about as large as a camera's.
 class Rows {
   public:
-    Rows(Content content, int width, int height)
-        : content_(content), width_(width), row_(width * 3) {
+    Rows(Content content, int width, int height, int uniform = 128)
+        : content_(content),
+          width_(width),
+          uniform_(static_cast<unsigned char>(uniform)),
+          row_(width * 3) {
         if (content_ != Content::Photo) return;
         gridWidth_ = width / kCell + 2;
         grid_.resize(static_cast<size_t>(gridWidth_) * (height / kCell + 2) * 3);
@@ -76,7 +80,7 @@ class Rows {
     unsigned char pixel(int x, int y, int c) {
         switch (content_) {
             case Content::Uniform:
-                return 128;
+                return uniform_;
             case Content::Noise:
                 return static_cast<unsigned char>(random_.next() >> 24);
             case Content::Photo:
@@ -95,6 +99,7 @@ class Rows {
 
     Content content_;
     int width_;
+    unsigned char uniform_;
     Bytes row_;
     Random random_;
     int gridWidth_ = 0;
@@ -126,7 +131,9 @@ struct JpegPlan {
     bool optimize = false;  // smallest Huffman tables; the header is then written only at the end
     int restartRows = 0;    // a restart marker after every that many rows of MCUs
     int quality = 90;
-    int rows = -1;  // rows to encode before stopping; all when negative
+    int rows = -1;            // rows to encode before stopping; all when negative
+    bool arithmetic = false;  // arithmetic coding instead of Huffman coding
+    int uniform = 128;        // the samples of Content::Uniform
 };
 
 // A destination that appends to a vector through a small buffer, so that what libjpeg has produced
@@ -177,11 +184,12 @@ Bytes encodeJpeg(const JpegPlan& plan) {
         cinfo.comp_info[0].v_samp_factor = plan.sampling == Sampling::S420 ? 2 : 1;
     }
     cinfo.optimize_coding = plan.optimize ? TRUE : FALSE;
+    cinfo.arith_code = plan.arithmetic ? TRUE : FALSE;
     cinfo.restart_in_rows = plan.restartRows;
     if (plan.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
 
-    Rows rows(plan.content, plan.width, plan.height);
+    Rows rows(plan.content, plan.width, plan.height, plan.uniform);
     const int count = plan.rows < 0 ? plan.height : std::min(plan.rows, plan.height);
     Bytes grey(plan.grey ? static_cast<size_t>(plan.width) : 0);
     for (int y = 0; y < count; ++y) {
@@ -202,20 +210,31 @@ Bytes encodeJpeg(const JpegPlan& plan) {
     return out;
 }
 
-// Offset of the first marker segment `code` or `other` (scanning the segments from SOI).
-size_t findMarker(const Bytes& jpeg, unsigned char code, unsigned char other = 0) {
+// Offset of the first marker segment `code` or `other` (scanning the segments from SOI); without
+// one, 0 when it may be missing, else the generator stops.
+size_t findMarker(const Bytes& jpeg, unsigned char code, unsigned char other = 0,
+                  bool required = true) {
     size_t at = 2;
     while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
         if (jpeg[at + 1] == code || jpeg[at + 1] == other) return at;
         at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
+    if (!required) return 0;
     std::fprintf(stderr, "lying_photos: no marker 0x%02X in what libjpeg wrote\n", code);
     std::exit(1);
 }
 
 // The same file claiming another size: the frame header's height and width fields rewritten.
 Bytes patchSize(Bytes jpeg, int width, int height) {
-    const size_t sof = findMarker(jpeg, 0xC0, 0xC2);  // baseline or progressive
+    // Baseline or progressive, Huffman or arithmetic coding.
+    size_t sof = 0;
+    for (const unsigned char code : {0xC0, 0xC2, 0xC9, 0xCA}) {
+        if (sof == 0) sof = findMarker(jpeg, code, code, false);
+    }
+    if (sof == 0) {
+        std::fprintf(stderr, "lying_photos: no start of frame in what libjpeg wrote\n");
+        std::exit(1);
+    }
     jpeg[sof + 5] = static_cast<unsigned char>(height >> 8);
     jpeg[sof + 6] = static_cast<unsigned char>(height);
     jpeg[sof + 7] = static_cast<unsigned char>(width >> 8);
@@ -235,8 +254,10 @@ Bytes cut(Bytes bytes, size_t size) {
 }
 
 std::string jpegName(const JpegPlan& plan, int width, int height, const std::string& what) {
-    return std::string(plan.progressive ? "progressive-" : "baseline-") + std::to_string(width) +
-           "x" + std::to_string(height) + "-" + (plan.grey ? "grey" : name(plan.sampling)) +
+    return std::string(plan.progressive ? "progressive-" : "baseline-") +
+           (plan.arithmetic ? "arith-" : "") + std::to_string(width) + "x" +
+           std::to_string(height) + "-" + (plan.grey ? "grey" : name(plan.sampling)) +
+           (plan.uniform != 128 ? "-value" + std::to_string(plan.uniform) : "") +
            (plan.restartRows ? "-restart" + std::to_string(plan.restartRows) : "") + "-" + what +
            ".jpg";
 }
@@ -263,6 +284,14 @@ void cuts(JpegPlan plan, int which) {
         save(jpegName(plan, plan.width, plan.height, "cut-after-first-data"), cut(jpeg, data + 40));
     if (which & HalfWay)
         save(jpegName(plan, plan.width, plan.height, "cut-half-way"), cut(jpeg, jpeg.size() / 2));
+}
+
+// The picture `plan` makes, a slice of a taller one, claiming to be `height` rows high and cut
+// where its data end: they run out at the file's end, long before its last row.
+void sliceOf(const JpegPlan& plan, int height) {
+    Bytes jpeg = patchSize(encodeJpeg(plan), plan.width, height);
+    jpeg.resize(jpeg.size() - 2);  // no end-of-image marker
+    save(jpegName(plan, plan.width, height, "slice-cut"), jpeg);
 }
 
 // ---- PNG
@@ -364,6 +393,21 @@ int main(int argc, char** argv) {
     // The same in grey, which the view dithers: its fill is no one colour.
     cuts({.width = 16000, .height = 16000, .grey = true}, AfterHeader | AfterFirstData | HalfWay);
     patched({.width = 16, .height = 16, .grey = true}, 16000, 16000);
+
+    // A tiny grey picture claiming a very wide one, in whose small view a row of the picture is
+    // a fraction of a pixel.
+    patched({.width = 16, .height = 16, .grey = true}, 65500, 3000);
+    // Arithmetic coding, cut short: libjpeg decodes noise after the data end.
+    sliceOf(
+        {.width = 16000, .height = 64, .content = Content::Photo, .grey = true, .arithmetic = true},
+        16000);
+    sliceOf({.width = 12000, .height = 64, .content = Content::Photo, .arithmetic = true}, 12000);
+    // Whole pictures of one grey halfway between two of the view's grey levels, whose dithering
+    // repeats only after as many rows as they are wide.
+    for (const int value : {6, 121}) {
+        const JpegPlan plan{.width = 16000, .height = 8000, .grey = true, .uniform = value};
+        save(jpegName(plan, plan.width, plan.height, "whole"), encodeJpeg(plan));
+    }
 
     // A photo-like picture, whole and cut.
     const JpegPlan photo{.width = 6000, .height = 4000, .content = Content::Photo};
