@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Vantoro need.
-# Only missing packages are installed, so a second run costs a dpkg query and nothing else.
+# Installs the Debian packages that building and running Vantoro need; with --test also those of
+# building and running every test and benchmark. Only missing packages are installed, so a second
+# run costs a dpkg query and nothing else.
+#   --list   prints the packages, one a line, and installs nothing (for a user without sudo)
+#   --check  installs nothing and fails when a package is missing
 set -euo pipefail
+
+test=false
+action=install
+for argument in "$@"; do
+    case "$argument" in
+        --test) test=true ;;
+        --list) action=list ;;
+        --check) action=check ;;
+        *) echo "usage: $0 [--test] [--list | --check]" >&2 && exit 2 ;;
+    esac
+done
 
 packages=(
     # build
@@ -11,17 +25,23 @@ packages=(
     libxss-dev libexif-dev liblcms2-dev
     # the window's font
     fonts-liberation2
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
 )
-if [[ "${1:-}" == "--test" ]]; then
+if $test; then
+    # tests and benchmarks
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine netpbm)
     # the layout check the test command starts with
     packages+=(clang-format git)
     # the desktop suite: a private X server, a window manager, input through XTest, monitors
-    # through RandR, a private session bus
-    packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon)
+    # through RandR, a private session bus; xauth for xvfb-run, the xvfb package's way of giving
+    # any command a screen of its own
+    packages+=(xvfb xauth openbox libxtst-dev x11-xserver-utils dbus-daemon)
+fi
+
+if [[ $action == list ]]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()
@@ -30,6 +50,7 @@ for package in "${packages[@]}"; do
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ $action == check ]] && exit 1
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
