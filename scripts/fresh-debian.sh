@@ -167,11 +167,13 @@ test_check() {
         return 1
     fi
     grep -E 'tests passed|Total Test time' "$system$home/vantoro/test.log"
+    log "compiler warnings of the build from nothing: $(grep -c 'warning:' "$system$home/vantoro/test.log")"
     log "timing: test command as $who, from nothing: $((SECONDS - start)) s"
     local run failures=0
     for ((run = 1; run <= desktop_runs; ++run)); do
         start=$SECONDS
-        if in_system "$who" "ctest --test-dir build -L desktop --output-on-failure >desktop.log 2>&1"
+        if in_system "$who" "ctest --test-dir build -L desktop --output-on-failure -j \$(nproc) \
+            >desktop.log 2>&1"
         then
             log "desktop suite run $run/$desktop_runs passed in $((SECONDS - start)) s"
         else
