@@ -6,7 +6,7 @@
 #              window is on the screen and the program still runs a few seconds later
 #   run-user   the same as an ordinary user who may use sudo
 #   test-root  scripts/test.sh as root, then the desktop suite once more per --desktop-runs
-#   test-user  the same as the ordinary user
+#   test-user  the same as the ordinary user, after the run command in the same clone
 # With no check named, all four run. Needs root, debootstrap and access to Debian's archive.
 #
 #   scripts/fresh-debian.sh [--into FOLDER] [--keep] [--desktop-runs N] [CHECK...]
@@ -134,10 +134,9 @@ tail -n 30 run.log
 exit 1
 WATCH
 
-run_check() {
-    local who=$1 home=/root
-    [[ $who == root ]] || home=/home/$user
-    make_system "$home"
+# The run command until its window opens, in the system made.
+open_window() {
+    local who=$1
     # The checker's own screen and window query; the run command installs everything else.
     log "$who: a virtual screen for the check (xvfb, xauth, x11-utils)"
     chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
@@ -152,6 +151,13 @@ run_check() {
         return 1
     fi
     log "timing: run command as $who, from nothing to the open window: $((SECONDS - start)) s"
+}
+
+run_check() {
+    local who=$1 home=/root
+    [[ $who == root ]] || home=/home/$user
+    make_system "$home"
+    open_window "$who" || return 1
     cleanup
 }
 
@@ -159,6 +165,8 @@ test_check() {
     local who=$1 home=/root
     [[ $who == root ]] || home=/home/$user
     make_system "$home"
+    # The user comes to the tests after the program, in the same clone.
+    [[ $who == root ]] || open_window "$who" || return 1
     log "$who: scripts/test.sh"
     local start=$SECONDS
     if ! in_system "$who" "scripts/test.sh >test.log 2>&1" ; then
@@ -168,7 +176,7 @@ test_check() {
     fi
     grep -E 'tests passed|Total Test time' "$system$home/vantoro/test.log"
     log "compiler warnings of the build from nothing: $(grep -c 'warning:' "$system$home/vantoro/test.log")"
-    log "timing: test command as $who, from nothing: $((SECONDS - start)) s"
+    log "timing: test command as $who: $((SECONDS - start)) s"
     local run failures=0
     for ((run = 1; run <= desktop_runs; ++run)); do
         start=$SECONDS
