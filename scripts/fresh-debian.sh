@@ -177,7 +177,7 @@ test_check() {
     grep -E 'tests passed|Total Test time' "$system$home/vantoro/test.log"
     log "compiler warnings of the build from nothing: $(grep -c 'warning:' "$system$home/vantoro/test.log")"
     log "timing: test command as $who: $((SECONDS - start)) s"
-    local run failures=0
+    local run failures=0 kept
     for ((run = 1; run <= desktop_runs; ++run)); do
         start=$SECONDS
         if in_system "$who" "ctest --test-dir build -L desktop --output-on-failure -j \$(nproc) \
@@ -186,8 +186,12 @@ test_check() {
             log "desktop suite run $run/$desktop_runs passed in $((SECONDS - start)) s"
         else
             failures=$((failures + 1))
-            grep -E 'Failed|\*\*\*|Exception|error' "$system$home/vantoro/desktop.log" | head -n 20
-            log "desktop suite run $run/$desktop_runs FAILED"
+            kept=$(mktemp -d "$into/vantoro-fresh-failed.XXXXXX")
+            cp "$system$home/vantoro/desktop.log" "$kept/"
+            cp -r "$system$home/vantoro/build/tests/desktop/failed" "$kept/" 2>/dev/null || true
+            rm -rf "$system$home/vantoro/build/tests/desktop/failed"
+            grep -E '\*\*\*Failed|Failure|rror' "$system$home/vantoro/desktop.log" | head -n 20
+            log "desktop suite run $run/$desktop_runs FAILED, its log and screenshots kept in $kept"
         fi
     done
     ((desktop_runs == 0)) || log "desktop suite as $who: $failures of $desktop_runs runs failed"
