@@ -34,7 +34,9 @@ done
 [[ ${#checks[@]} -gt 0 ]] || checks=(run-root run-user test-root test-user)
 
 [[ $(id -u) -eq 0 ]] || { echo "$0 needs root (debootstrap, chroot, mounts)" >&2 && exit 1; }
-command -v debootstrap >/dev/null || { echo "$0 needs debootstrap (apt-get install debootstrap)" >&2 && exit 1; }
+if ! command -v debootstrap >/dev/null; then
+    echo "$0 needs debootstrap (apt-get install debootstrap)" >&2 && exit 1
+fi
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
