@@ -124,7 +124,10 @@ while kill -0 $launcher 2>/dev/null; do
         if xwininfo -id $id | grep -q 'Map State: IsViewable'; then
             xwininfo -id $id | grep -E 'xwininfo:|Width|Height'
             sleep 5
-            kill -0 $launcher 2>/dev/null || { echo 'the program ended after its window opened'; exit 1; }
+            if ! kill -0 $launcher 2>/dev/null; then
+                echo 'the program ended after its window opened'
+                exit 1
+            fi
             kill $launcher
             exit 0
         fi
@@ -177,7 +180,9 @@ test_check() {
         return 1
     fi
     grep -E 'tests passed|Total Test time' "$system$home/vantoro/test.log"
-    log "compiler warnings of the build from nothing: $(grep -c 'warning:' "$system$home/vantoro/test.log")"
+    local warnings
+    warnings=$(grep -c 'warning:' "$system$home/vantoro/test.log" || true)
+    log "compiler warnings of the build from nothing: $warnings"
     log "timing: test command as $who: $((SECONDS - start)) s"
     local run failures=0 kept
     for ((run = 1; run <= desktop_runs; ++run)); do
