@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Vantoro need.
-# Only missing packages are installed, so a second run costs a dpkg query and nothing else.
+# Installs the Debian packages that building and running Vantoro need; with --test also those of
+# building and running every test and benchmark. Only missing packages are installed, so a second
+# run costs a dpkg query and nothing else.
+#   --list   prints the packages, one a line, and installs nothing (for a user without sudo)
+#   --check  installs nothing and fails when a package is missing
 set -euo pipefail
+
+test=false
+action=install
+for argument in "$@"; do
+    case "$argument" in
+        --test) test=true ;;
+        --list) action=list ;;
+        --check) action=check ;;
+        *) echo "usage: $0 [--test] [--list | --check]" >&2 && exit 2 ;;
+    esac
+done
 
 packages=(
     # build
@@ -11,10 +25,10 @@ packages=(
     libxss-dev libexif-dev liblcms2-dev
     # the window's font
     fonts-liberation2
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
 )
-if [[ "${1:-}" == "--test" ]]; then
+if $test; then
+    # tests and benchmarks
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine netpbm)
     # the photo view's check that no byte nobody wrote reaches what it shows
@@ -23,8 +37,14 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format git)
     # the desktop suite: a private X server, a window manager, input through XTest, monitors
     # through RandR, a private session bus, and a session bus autolaunched through X11 as on a
-    # plain X session
-    packages+=(xvfb openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
+    # plain X session; xauth for xvfb-run, the xvfb package's way of giving any command a screen
+    # of its own
+    packages+=(xvfb xauth openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
+fi
+
+if [[ $action == list ]]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()
@@ -33,6 +53,7 @@ for package in "${packages[@]}"; do
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ $action == check ]] && exit 1
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)

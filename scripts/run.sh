@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# build/ is shared with the test command. The tests and benchmarks need its packages: without them
+# the program is built alone, and the test command turns them on again.
+if scripts/install-deps.sh --test --check; then tests=ON; else tests=OFF; fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORO_BUILD_TESTS=$tests \
+    -DVANTORO_BUILD_BENCH=$tests >/dev/null
 cmake --build build -j "$(nproc)" --target vantoro
 exec build/app/vantoro-launch

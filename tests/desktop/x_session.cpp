@@ -17,6 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/desktop/child_process.h"
 
@@ -30,6 +31,28 @@ constexpr auto kEventGap = 40ms;
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what);
+}
+
+// The program's windows come and go while the suite asks about them: a window found a moment ago
+// may be destroyed before the next request names it. The server answers such a request with
+// BadWindow or BadDrawable; the request then fails and its window counts as gone. Any other error
+// is a fault of the suite, kept here until the next sync() throws it. Xlib's own handler would end
+// the whole test process instead, without a screenshot and leaving the run's folder behind.
+std::string& unexpectedXError() {
+    static std::string error;
+    return error;
+}
+
+int recordXError(Display* display, XErrorEvent* event) {
+    if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
+    if (!unexpectedXError().empty()) return 0;
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    unexpectedXError() = std::string("X error ") + text + " on request " +
+                         std::to_string(event->request_code) + "." +
+                         std::to_string(event->minor_code) + " for resource " +
+                         std::to_string(event->resourceid);
+    return 0;
 }
 
 unsigned long cardinalProperty(Display* display, Window window, const char* name, bool* found) {
@@ -86,13 +109,6 @@ void sendToWindowManager(Display* display, Window window, const char* type,
     XSync(display, False);
 }
 
-// A window can go between being listed and being asked about (a program that was killed, a frame
-// the window manager drops): the question then has no answer, and the test goes on. Xlib's own
-// handler would end the whole test program.
-int ignoreVanishedWindows(Display*, XErrorEvent*) {
-    return 0;
-}
-
 bool viewable(Display* display, Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -129,7 +145,6 @@ std::string describe(Rgb colour) {
 }
 
 XSession::XSession(ServerOptions options) : options_(options) {
-    XSetErrorHandler(ignoreVanishedWindows);
     startServer();
     if (options_.twoMonitors) splitIntoTwoMonitors();
     if (options_.windowManager) startWindowManager();
@@ -142,6 +157,8 @@ XSession::~XSession() {
 }
 
 void XSession::startServer() {
+    // One handler for the whole process; setting it again is harmless.
+    XSetErrorHandler(recordXError);
     // The server picks a free display itself and writes its number to the pipe.
     int pipeFds[2];
     if (pipe(pipeFds) != 0) fail("pipe failed");
@@ -229,6 +246,10 @@ bool XSession::screenSaverOn() const {
 
 void XSession::sync() const {
     XSync(display_, False);
+    if (!unexpectedXError().empty()) {
+        const std::string error = std::exchange(unexpectedXError(), {});
+        fail(error);
+    }
 }
 
 std::vector<WindowId> XSession::windowsOf(pid_t pid) const {
@@ -284,7 +305,10 @@ QRect XSession::clientRect(WindowId window) const {
     if (XGetWindowAttributes(display_, window, &attributes) == 0) return {};
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                               &child)) {
+        return {};
+    }
     return {x, y, attributes.width, attributes.height};
 }
 

@@ -51,7 +51,8 @@ class XSession {
     _XDisplay* display() const { return display_; }
     QRect screen() const { return {0, 0, options_.width, options_.height}; }
 
-    // --- Windows.
+    // --- Windows. A window may vanish while the suite asks about it; it then counts as gone (left
+    // out of a list, an empty title or rectangle). Any other X error is thrown.
     // Viewable client windows whose _NET_WM_PID is pid (a window manager's frames looked through).
     std::vector<WindowId> windowsOf(pid_t pid) const;
     std::string title(WindowId window) const;

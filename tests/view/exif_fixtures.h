@@ -2,7 +2,9 @@
 // An EXIF block as cameras write it (APP1), holding one orientation entry, little-endian: to be put
 // right after a JPEG's start marker.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace vantoro {
@@ -34,8 +36,10 @@ inline std::vector<uint8_t> exifOrientationSegment(int orientation) {
                                     0,
                                     0,
                                     0};  // no next directory
-    std::vector<uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    const uint8_t head[] = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<uint8_t> segment(sizeof head + tiff.size());
+    std::copy(tiff.begin(), tiff.end(),
+              std::copy(std::begin(head), std::end(head), segment.begin()));
     const size_t length = segment.size() - 2;
     segment[2] = static_cast<uint8_t>(length >> 8);
     segment[3] = static_cast<uint8_t>(length);
@@ -45,9 +49,10 @@ inline std::vector<uint8_t> exifOrientationSegment(int orientation) {
 // The JPEG file with the segment put right after its start marker.
 inline std::vector<uint8_t> withSegment(const std::vector<uint8_t>& jpeg,
                                         const std::vector<uint8_t>& segment) {
-    std::vector<uint8_t> file(jpeg.begin(), jpeg.begin() + 2);
-    file.insert(file.end(), segment.begin(), segment.end());
-    file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+    std::vector<uint8_t> file(jpeg.size() + segment.size());
+    auto out = std::copy(jpeg.begin(), jpeg.begin() + 2, file.begin());
+    out = std::copy(segment.begin(), segment.end(), out);
+    std::copy(jpeg.begin() + 2, jpeg.end(), out);
     return file;
 }
 

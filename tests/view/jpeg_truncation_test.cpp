@@ -129,7 +129,7 @@ TEST(JpegGrey, IsDitheredAsLibjpegDithersIt) {
         },
     };
     for (const auto& content : contents) {
-        for (const auto [width, height] : {std::pair{1, 40}, {2, 33}, {255, 17}, {1000, 40}}) {
+        for (const auto& [width, height] : {std::pair{1, 40}, {2, 33}, {255, 17}, {1000, 40}}) {
             const Bytes file = encodeJpeg(width, height, JCS_GRAYSCALE, 1, content);
             Picture picture;
             decodeJpeg(file.data(), file.size(), picture);
@@ -141,7 +141,7 @@ TEST(JpegGrey, IsDitheredAsLibjpegDithersIt) {
 // The dithering of the library's fill carries on the errors of the rows above it: the fill is no
 // one colour, but soon the same two rows in turn, which the picture then holds as its fill.
 TEST(JpegGrey, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
-    for (const auto [width, height] :
+    for (const auto& [width, height] :
          {std::pair{1, 400}, {3, 400}, {8, 400}, {96, 400}, {1500, 900}}) {
         const auto photo = cameraLikeSamples(width, height);
         const Bytes whole =

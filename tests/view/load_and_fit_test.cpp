@@ -81,7 +81,7 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
     for (const Case& c : cases()) {
         const std::string path = folder.write("photo." + std::string(c.extension), c.file);
         for (const ScalingFilter filter : {ScalingFilter::Box, ScalingFilter::Nearest}) {
-            for (const auto [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
+            for (const auto& [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
                 SCOPED_TRACE(c.name + (filter == ScalingFilter::Box ? ", box, " : ", nearest, ") +
                              std::to_string(width) + " x " + std::to_string(height));
                 Picture loaded = test::makePicture(5, 5, [](int, int) { return 0xFF102030u; });

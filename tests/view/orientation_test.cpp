@@ -124,8 +124,9 @@ TEST(Orientation, TiffPhotosStandUprightForEachOfTheEightTagValues) {
 
 TEST(Orientation, AMissingOddOrDamagedTagLeavesThePhotoAsStored) {
     const Bytes exifHeaderOnly{0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0};
-    Bytes truncatedDirectory = exifOrientationSegment(6);
-    truncatedDirectory.resize(truncatedDirectory.size() - 8);  // the entry cut in the middle
+    const Bytes wholeDirectory = exifOrientationSegment(6);
+    // The entry cut in the middle.
+    Bytes truncatedDirectory(wholeDirectory.begin(), wholeDirectory.end() - 8);
     truncatedDirectory[3] = static_cast<uint8_t>(truncatedDirectory.size() - 2);
     const struct {
         const char* what;
