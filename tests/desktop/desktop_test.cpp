@@ -67,11 +67,15 @@ DesktopTest::Row DesktopTest::row(const QRect& box, int index) const {
 }
 
 void DesktopTest::expectCentred(WindowId window) const {
-    // The window manager frames a new window a moment after it maps.
+    // The window manager frames a window a moment after it maps, and a window mapped again may be
+    // seen for a moment at the place its new frame was first made: the place it settles at counts.
+    const auto offCentre = [&] {
+        return (session.frameRect(window).center() - session.screen().center()).manhattanLength();
+    };
     waitUntil([&] { return session.frameRect(window) != session.clientRect(window); }, 2s);
+    waitUntil([&] { return offCentre() <= 2; }, 2s);
     const QPoint centre = session.frameRect(window).center();
-    EXPECT_LE((centre - session.screen().center()).manhattanLength(), 2)
-        << "centre at " << centre.x() << "," << centre.y();
+    EXPECT_LE(offCentre(), 2) << "centre at " << centre.x() << "," << centre.y();
 }
 
 bool DesktopTest::rowShows(const QRect& box, int index, Row look) const {
