@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "tests/desktop/desktop_test.h"
+#include "tests/platform/percent_decoded.h"
 
 namespace vantoro::desktop {
 namespace {
@@ -30,19 +31,6 @@ std::string readFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string percentDecoded(const std::string& escaped) {
-    std::string bytes;
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '%' && i + 2 < escaped.size()) {
-            bytes += static_cast<char>(std::stoi(escaped.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            bytes += escaped[i];
-        }
-    }
-    return bytes;
 }
 
 // The files of a trash folder by the path their info file gives (decoded): the name in files/ of
@@ -59,7 +47,7 @@ std::map<std::string, std::string> trashedByPath(const fs::path& trash) {
         const std::string text = readFile(entry.path());
         std::smatch match;
         if (std::regex_match(text, match, form) && fs::exists(trash / "files" / name)) {
-            files[percentDecoded(match[1])] = name;
+            files[testing::percentDecoded(match[1])] = name;
         }
     }
     return files;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "percent_decoded.h"
 #include "platform/errors.h"
 #include "scratch_folder.h"
 #include "temp_folder.h"
@@ -34,19 +35,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string decoded(const std::string& escaped) {
-    std::string bytes;
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '%' && i + 2 < escaped.size()) {
-            bytes += static_cast<char>(std::stoi(escaped.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            bytes += escaped[i];
-        }
-    }
-    return bytes;
-}
-
 // What a trash info file says, and whether it has the form of one.
 struct TrashInfo {
     bool wellFormed = false;
@@ -64,7 +52,7 @@ TrashInfo readInfo(const std::string& file) {
     if (!std::regex_match(text, match, form)) return info;
     info.wellFormed = true;
     info.escapedPath = match[1];
-    info.path = decoded(info.escapedPath);
+    info.path = testing::percentDecoded(info.escapedPath);
     return info;
 }
 
