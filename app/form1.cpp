@@ -188,10 +188,10 @@ void TForm1::updateControls() {
     // Previews, scrolling and the viewed option stay available during a scan.
     for (const ControlRole& role : controlRoles()) {
         const bool enabled = !role.counter && !(role.lockedDuringScan && scanRunning_);
-        // A control locked while it holds the focus keeps it, as a disabled control does in the
-        // form library the window was designed in: Qt would pass the focus on to the next control
-        // (the delay box, with the start button locked too), so the window holds the keyboard
-        // meanwhile and the control has the focus back when it is unlocked.
+        // A control locked while it holds the focus keeps it, so that the user's place in the
+        // window survives a scan. Qt would pass the focus on to the next control (the delay box,
+        // with the start button locked too), so the window holds the keyboard meanwhile and the
+        // control has the focus back when it is unlocked.
         if (!enabled && role.control->isEnabled() && focusWidget() == role.control) {
             lockedFocus_ = role.control;
             setFocus(Qt::OtherFocusReason);
