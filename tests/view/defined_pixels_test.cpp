@@ -23,7 +23,7 @@ TEST(DefinedPixels, WhatLibjpegLeavesUnwrittenNeverReachesTheView) {
     if (test::runChild({"valgrind", "--version"}).exitCode != 0)
         GTEST_SKIP() << "valgrind is not installed";
     test::TempFolder folder;
-    for (const auto [width, height] : {std::pair{37, 99}, {201, 17}}) {
+    for (const auto& [width, height] : {std::pair{37, 99}, {201, 17}}) {
         const Bytes whole = encodeJpeg(width, height, JCS_RGB, 3, cameraLikeSamples(width, height),
                                        false, {}, 90, {4, 2, 0});
         Bytes cut(whole.begin(), whole.begin() + static_cast<long>(firstScanData(whole) + 100));
