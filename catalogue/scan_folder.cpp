@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/photo_file.h"
+#include "platform/file_io.h"
 #include "state/listed_in_file.h"
 #include "state/photo_list.h"
 
@@ -78,7 +79,7 @@ class Walk {
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
             std::string_view nameView(name);
             if (!fitsInListFile(nameView)) continue;
-            const bool folderEntry = isFolder(dirFd, *entry);
+            const bool folderEntry = isFolderEntry(dirFd, name, entry->d_type);
             if (!folderEntry && !isPhotoFileName(nameView)) continue;
             std::string path = joinPath(folder, nameView);
             if (!withinPathLimit(path)) continue;
@@ -100,14 +101,6 @@ class Walk {
         path += '/';
         path += name;
         return path;
-    }
-
-    // Links are judged by what they lead to; a broken link is not a folder.
-    static bool isFolder(int dirFd, const dirent& entry) {
-        if (entry.d_type == DT_DIR) return true;
-        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-        struct stat info;
-        return fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
     }
 
     void takePhotoFile(std::string path) {

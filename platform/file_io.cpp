@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,13 @@ void saveFileSafely(const std::string& path, std::string_view bytes) {
     if (::rename(temporaryPath.c_str(), target.c_str()) != 0) throw EFCreateError(shownPath, errno);
     temporary.release();
     syncFolder(folderOf(target));
+}
+
+bool isFolderEntry(int dirFd, const char* name, unsigned char entryType) {
+    if (entryType == DT_DIR) return true;
+    if (entryType != DT_LNK && entryType != DT_UNKNOWN) return false;
+    struct stat info;
+    return ::fstatat(dirFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace vantoro

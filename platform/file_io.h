@@ -36,4 +36,9 @@ Text readWholeFileAs(const std::string& path) {
 // bytes could be written (disk full); the old file is then left whole.
 void saveFileSafely(const std::string& path, std::string_view bytes);
 
+// True when the entry named `name` in the folder open as dirFd is a folder, or a link that leads to
+// one; a broken link is not. The entry's own type decides where the file system gives it, so most
+// entries cost no system call.
+bool isFolderEntry(int dirFd, const char* name, unsigned char entryType);
+
 }  // namespace vantoro

@@ -1,7 +1,6 @@
 #include "platform/folder_tree_model.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <QCollator>
 #include <QFileIconProvider>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/display_name.h"
+#include "platform/file_io.h"
 
 namespace vantoro {
 
@@ -31,14 +31,6 @@ std::string childPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
-// A directory entry is a folder when it is one, or when it is a link that leads to one.
-bool isFolder(const dirent& entry, const std::string& path) {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The subfolders of folder, sorted, without hidden ones (names starting with "."); none when the
 // folder cannot be read.
 std::vector<std::unique_ptr<FolderTreeNode>> readSubfolders(FolderTreeNode& folder) {
@@ -48,8 +40,8 @@ std::vector<std::unique_ptr<FolderTreeNode>> readSubfolders(FolderTreeNode& fold
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;
+        if (!isFolderEntry(dirfd(dir), entry->d_name, entry->d_type)) continue;
         std::string path = childPath(folder.path, name);
-        if (!isFolder(*entry, path)) continue;
         auto node = std::make_unique<FolderTreeNode>();
         node->shown = displayNameFromBytes(name);
         node->path = std::move(path);
