@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 #include "app/about_box.h"
@@ -152,6 +153,32 @@ void TForm1::buildControls() {
     Edit2 = makeEdit(s, {753, 376, 49, 21});
     placePanelAsDesigned();
 
+    const std::pair<QWidget*, const char*> designNames[] = {
+        {AddPhotos, "AddPhotos"},
+        {MyStart, "MyStart"},
+        {Label1, "Label1"},
+        {Zaderjka, "Zaderjka"},
+        {Label4, "Label4"},
+        {DelStatistik, "DelStatistik"},
+        {List_Unviewed_Photos, "List_Unviewed_Photos"},
+        {Panel1, "Panel1"},
+        {My_Fotka, "My_Fotka"},
+        {List_Viewed_Photos, "List_Viewed_Photos"},
+        {CheckBox1, "CheckBox1"},
+        {Label2, "Label2"},
+        {Edit1, "Edit1"},
+        {Label1_1, "Label1_1"},
+        {Label5, "Label5"},
+        {Edit3, "Edit3"},
+        {Label3_3, "Label3_3"},
+        {Knopka_About, "Knopka_About"},
+        {CheckBox2, "CheckBox2"},
+        {Label3, "Label3"},
+        {Edit2, "Edit2"},
+        {Label2_2, "Label2_2"},
+    };
+    for (const auto& [control, name] : designNames) control->setObjectName(QLatin1String(name));
+
     for (QLabel* carrier : {Label1_1, Label2_2, Label3_3}) carrier->lower();
     for (QLineEdit* counter : {Edit1, Edit2, Edit3}) counter->installEventFilter(this);
     for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
@@ -211,16 +238,56 @@ void TForm1::setScanRunning(bool running) {
     updateControls();
 }
 
-ListBox* TForm1::listBox(ListSide side) const {
-    return side == ListSide::Unviewed ? List_Unviewed_Photos : List_Viewed_Photos;
+ListBox& TForm1::listBox(ListSide side) const {
+    return *(side == ListSide::Unviewed ? List_Unviewed_Photos : List_Viewed_Photos);
 }
 
 QCheckBox* TForm1::listOption(ListSide side) const {
     return side == ListSide::Unviewed ? CheckBox1 : CheckBox2;
 }
 
-QLineEdit* TForm1::counter(ListSide side) const {
-    return side == ListSide::Unviewed ? Edit1 : Edit2;
+TForm1::Handler TForm1::listOptionClick(ListSide side) const {
+    return side == ListSide::Unviewed ? &TForm1::CheckBox1Click : &TForm1::CheckBox2Click;
+}
+
+QLineEdit* TForm1::counter(Counter which) const {
+    switch (which) {
+        case Counter::Unviewed:
+            return Edit1;
+        case Counter::Viewed:
+            return Edit2;
+        case Counter::ShownThisRun:
+            break;
+    }
+    return Edit3;
+}
+
+void TForm1::loadPhoto(const std::string& path) {
+    My_Fotka->loadPhotoByPath(path);
+}
+
+void TForm1::setUpResampler() {
+    My_Fotka->setUpResampler();
+}
+
+std::string TForm1::counterText(Counter which) const {
+    return counter(which)->text().toStdString();
+}
+
+void TForm1::setCounterText(Counter which, const std::string& text) {
+    counter(which)->setText(QString::fromStdString(text));
+}
+
+std::string TForm1::delayText() const {
+    return Zaderjka->text().toStdString();
+}
+
+bool TForm1::isListShown(ListSide side) const {
+    return listOption(side)->isChecked();
+}
+
+void TForm1::tickListOption(ListSide side) {
+    setCheckedAsProgram(listOption(side), true, listOptionClick(side));
 }
 
 void TForm1::wireHandlers() {
@@ -247,45 +314,40 @@ void TForm1::wireHandlers() {
             [this] { dispatch(&TForm1::My_FotkaDblClick); });
 }
 
-void TForm1::dispatch(void (TForm1::*handler)()) {
-    if (programChanges_ == 0) {
-        runHandler([this, handler] { (this->*handler)(); });
-        return;
-    }
-    try {
-        (this->*handler)();
-    } catch (...) {
-        if (!programChangeError_) programChangeError_ = std::current_exception();
-    }
+void TForm1::dispatch(Handler handler) {
+    runHandler([this, handler] { (this->*handler)(); });
 }
 
-void TForm1::runProgramChange(const std::function<void()>& change) {
-    ++programChanges_;
-    try {
-        change();
-    } catch (...) {
-        --programChanges_;
-        throw;
+void TForm1::setTextAsProgram(QLineEdit* edit, const QString& text, Handler handler) {
+    if (edit->text() == text) return;
+    {
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
     }
-    --programChanges_;
-    if (programChanges_ == 0 && programChangeError_) {
-        std::exception_ptr error = std::exchange(programChangeError_, nullptr);
-        std::rethrow_exception(error);
+    (this->*handler)();
+}
+
+void TForm1::setCheckedAsProgram(QCheckBox* box, bool checked, Handler handler) {
+    if (box->isChecked() == checked) return;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(checked);
     }
+    (this->*handler)();
 }
 
 void TForm1::FormCreate() {
     IniFile settings(settingsFile_);
 
     const int32_t delay = settings.readInteger(kSettingsSection, kDelayKey, 0);
-    runProgramChange([&] { Zaderjka->setText(QString::number(delay)); });
+    setTextAsProgram(Zaderjka, QString::number(delay), &TForm1::ZaderjkaChange);
 
-    state.SavedTop = settings.readInteger(kSettingsSection, kTopKey, 0);
-    state.SavedLeft = settings.readInteger(kSettingsSection, kLeftKey, 0);
-    move(state.SavedLeft, state.SavedTop);
+    state_.SavedTop = settings.readInteger(kSettingsSection, kTopKey, 0);
+    state_.SavedLeft = settings.readInteger(kSettingsSection, kLeftKey, 0);
+    move(state_.SavedLeft, state_.SavedTop);
 
-    state.PauseKeyMode = 0;
-    state.FullViewMode = 0;
+    state_.PauseKeyMode = 0;
+    state_.FullViewMode = 0;
 
     My_Fotka->loadPhotoByPath(kStartPicture);
     My_Fotka->setUpResampler();
@@ -294,18 +356,18 @@ void TForm1::FormCreate() {
 
     // Both lists are members, so they exist (empty) whatever step fails; a failed load leaves its
     // list empty.
-    state.UnviewedList.clear();
-    state.ViewedList.clear();
-    state.UnviewedList.loadFromFile(kUnviewedListFile);
-    state.ViewedList.loadFromFile(kViewedListFile);
+    state_.UnviewedList.clear();
+    state_.ViewedList.clear();
+    state_.UnviewedList.loadFromFile(kUnviewedListFile);
+    state_.ViewedList.loadFromFile(kViewedListFile);
 
-    Edit1->setText(QString::number(state.UnviewedList.count()));
-    Edit2->setText(QString::number(state.ViewedList.count()));
+    Edit1->setText(QString::number(state_.UnviewedList.count()));
+    Edit2->setText(QString::number(state_.ViewedList.count()));
 
     const bool showUnviewed = settings.readBool(kSettingsSection, kUnviewedEnabledKey, false);
-    runProgramChange([&] { CheckBox1->setChecked(showUnviewed); });
+    setCheckedAsProgram(CheckBox1, showUnviewed, &TForm1::CheckBox1Click);
     const bool showViewed = settings.readBool(kSettingsSection, kViewedEnabledKey, false);
-    runProgramChange([&] { CheckBox2->setChecked(showViewed); });
+    setCheckedAsProgram(CheckBox2, showViewed, &TForm1::CheckBox2Click);
 
     CheckBox1->setToolTip(hintText(kListOptionHint));
     CheckBox2->setToolTip(hintText(kListOptionHint));
@@ -352,12 +414,12 @@ void TForm1::checkBoxClick(ListSide side) {
     settings.writeBool(kSettingsSection,
                        side == ListSide::Unviewed ? kUnviewedEnabledKey : kViewedEnabledKey,
                        ticked);
-    ListBox* box = listBox(side);
+    ListBox& box = listBox(side);
     if (ticked) {
-        box->fillFrom(listOf(state, side).entries());
-        FitListExtent(box);
+        box.fillFrom(listOf(state_, side).entries());
+        FitListExtent(side);
     } else {
-        box->clearEntries();
+        box.clearEntries();
     }
 }
 

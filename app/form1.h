@@ -1,9 +1,11 @@
 #pragma once
-// The main window: every control of the designed form as a public member with its design name, the
-// window-wide state, and every handler as a public method with its documented name.
+// The main window. Its controls keep their designed names (each is also its object name) and its
+// handlers their documented names; both are the window's own, as are the signal wiring and the
+// layouts. What the show, the catalogue and the tests may use is the public interface below, named
+// by purpose.
 //
 // Handlers may throw; the signal wiring runs each of them inside runHandler, so no error crosses
-// Qt's event loop. Tests call handlers directly and see their errors.
+// Qt's event loop.
 //
 // Where the handlers live: this window's own (start-up, close, layouts, delay box, check boxes,
 // about box) in form1.cpp and form1_layouts.cpp; the show's in form1_show.cpp; the catalogue's in
@@ -11,12 +13,11 @@
 
 #include <QWidget>
 #include <array>
-#include <exception>
-#include <functional>
 #include <string>
 
 #include "state/form_state.h"
 #include "state/list_side.h"
+#include "state/window_port.h"
 
 class QCheckBox;
 class QFrame;
@@ -45,76 +46,38 @@ class TForm1 : public QWidget {
     TForm1();
     ~TForm1() override;
 
-    // The about box Knopka_AboutClick shows; made after this window (program start).
+    // The about box the about button shows; made after this window (program start).
     void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
-    TAboutBox* aboutBox() const { return aboutBox_; }
-
-    const std::string& settingsFile() const { return settingsFile_; }
-
-    // --- Controls, named as designed. Positions are client pixels of the form surface. What each
-    // does in the arrangements, during a scan and in the tab order is in controlRoles().
-    QPushButton* AddPhotos = nullptr;         // "add photos": asks for a folder and scans it
-    QPushButton* MyStart = nullptr;           // "start": runs the show
-    QLabel* Label1 = nullptr;                 // caption of the delay box
-    QLineEdit* Zaderjka = nullptr;            // the delay box: seconds each photo stays on screen
-    QLabel* Label4 = nullptr;                 // unit after the delay box ("sec.")
-    QPushButton* DelStatistik = nullptr;      // "clear statistics": empties both lists
-    ListBox* List_Unviewed_Photos = nullptr;  // the unviewed side's list box
-    QFrame* Panel1 = nullptr;                 // the frame around the photo; fills the full screen
-    PhotoView* My_Fotka = nullptr;            // the photo view inside Panel1
-    ListBox* List_Viewed_Photos = nullptr;    // the viewed side's list box
-    QCheckBox* CheckBox1 = nullptr;  // the unviewed side's option: show its list in its box
-    QLabel* Label2 = nullptr;        // caption of the unviewed counter
-    QLineEdit* Edit1 = nullptr;      // the unviewed counter: photos not seen yet
-    QLabel* Label1_1 = nullptr;      // hint carrier beneath Edit1 (a disabled box shows no hint)
-    QLabel* Label5 = nullptr;        // caption of the shown-this-run counter
-    QLineEdit* Edit3 = nullptr;      // the shown-this-run counter: photos shown since start-up
-    QLabel* Label3_3 = nullptr;      // hint carrier beneath Edit3
-    QPushButton* Knopka_About = nullptr;  // "about": opens the about box
-    QCheckBox* CheckBox2 = nullptr;       // the viewed side's option: show its list in its box
-    QLabel* Label3 = nullptr;             // caption of the viewed counter
-    QLineEdit* Edit2 = nullptr;           // the viewed counter: photos seen over all shows
-    QLabel* Label2_2 = nullptr;           // hint carrier beneath Edit2
-
-    // The controls of a side: its list box, its option and its counter.
-    ListBox* listBox(ListSide side) const;
-    QCheckBox* listOption(ListSide side) const;
-    QLineEdit* counter(ListSide side) const;
 
     // The state the handlers of every subsystem share.
-    FormState state;
+    FormState& state() { return state_; }
+    const FormState& state() const { return state_; }
 
-    // --- Handlers of this window (form1.cpp, form1_layouts.cpp).
-    void FormCreate();
-    // Stores the window position. Throws the settings write error.
-    void FormClose();
-    // Runs on every key-down the window itself receives (never for a key a focused control got).
-    void FormKeyDown();
-    void ZaderjkaChange();
-    void Knopka_AboutClick();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void My_FotkaDblClick();
+    // --- The window's interface, for its port adapters (app/form1_ports.*).
+    // The photo view: loads a photo by path (throws the load's errors); the resampler set-up.
+    void loadPhoto(const std::string& path);
+    void setUpResampler();
+    // The counters and the delay box, as the texts they show.
+    std::string counterText(Counter counter) const;
+    void setCounterText(Counter counter, const std::string& text);
+    std::string delayText() const;
+    // A side's list box, and whether its option (the check box under it) is ticked.
+    ListBox& listBox(ListSide side) const;
+    bool isListShown(ListSide side) const;
+    // Ticks the side's option as the program. When it was not ticked, its click handler runs as a
+    // user's click would run it, but within this call: its error ends the caller's handler.
+    void tickListOption(ListSide side);
 
-    // --- Window operations other subsystems use.
-    void CenterEditText(QLineEdit* edit);
+    // The two arrangements, and the list boxes' horizontal extent: the widest entry plus 2 pixels.
     void EnterFullScreenLayout();
     void RestoreNormalLayout();
-    // Horizontal scroll extent of the box: its widest entry plus 2 pixels.
-    void FitListExtent(ListBox* box);
+    void FitListExtent(ListSide side);
+    // True while the full-screen arrangement stands (a show or the full view).
+    bool fullScreenArranged() const { return fullScreen_; }
 
-    // --- The show's handlers (form1_show.cpp).
-    void BitBtn1Click();
-    // The pause-release rule; FormKeyDown runs it first, before its Escape branch.
-    void PauseReleaseRule();
-
-    // --- The catalogue's handlers (form1_catalogue.cpp).
-    void AddPhotosClick();
-    void List_Unviewed_PhotosClick();
-    void List_Viewed_PhotosClick();
-    void List_Unviewed_PhotosKeyDown();
-    void List_Viewed_PhotosKeyDown();
-    void DelStatistikClick();
+    // While a scan runs, the commands that change or replace the lists are disabled.
+    bool scanRunning() const { return scanRunning_; }
+    void setScanRunning(bool running);
 
     // --- Long loops (the show, the folder scan) run inside their handler and pump events. While
     // one runs, a close request stores the position (FormClose), sets closeRequested and is
@@ -131,20 +94,6 @@ class TForm1 : public QWidget {
         TForm1& form_;
     };
     bool closeRequested() const { return closeRequested_; }
-    int runningLongLoops() const { return longLoops_; }
-
-    // Runs a change the program makes to its controls (a text, a check box's state). Handlers the
-    // change sets off run at once, as a user's change would run them, but their first error is
-    // raised here, after the change, so it ends the caller's handler instead of being shown on its
-    // own.
-    void runProgramChange(const std::function<void()>& change);
-
-    // True while the full-screen arrangement stands (a show or the full view).
-    bool fullScreenArranged() const { return fullScreen_; }
-
-    // While a scan runs, the commands that change or replace the lists are disabled.
-    bool scanRunning() const { return scanRunning_; }
-    void setScanRunning(bool running);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,10 +104,45 @@ class TForm1 : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // --- Handlers of this window (form1.cpp, form1_layouts.cpp).
+    void FormCreate();
+    // Stores the window position. Throws the settings write error.
+    void FormClose();
+    // Runs on every key-down the window itself receives (never for a key a focused control got).
+    void FormKeyDown();
+    void ZaderjkaChange();
+    void Knopka_AboutClick();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void My_FotkaDblClick();
+    void CenterEditText(QLineEdit* edit);
+
+    // --- The show's handlers (form1_show.cpp).
+    void BitBtn1Click();
+    // The pause-release rule; FormKeyDown runs it first, before its Escape branch.
+    void PauseReleaseRule();
+
+    // --- The catalogue's handlers (form1_catalogue.cpp).
+    void AddPhotosClick();
+    void List_Unviewed_PhotosClick();
+    void List_Viewed_PhotosClick();
+    void List_Unviewed_PhotosKeyDown();
+    void List_Viewed_PhotosKeyDown();
+    void DelStatistikClick();
+
+    using Handler = void (TForm1::*)();
     void buildControls();
-    // Runs a handler from a signal: its error is shown, or kept for runProgramChange.
-    void dispatch(void (TForm1::*handler)());
     void wireHandlers();
+    // Runs a handler from a signal: its error is shown by the default error handler.
+    void dispatch(Handler handler);
+    // Changes a control as the program. The handler the change sets off (a changed text, a changed
+    // state) runs within this call, so its error reaches the caller; an equal text or state runs
+    // nothing, as Qt raises no signal for it.
+    void setTextAsProgram(QLineEdit* edit, const QString& text, Handler handler);
+    void setCheckedAsProgram(QCheckBox* box, bool checked, Handler handler);
+    QCheckBox* listOption(ListSide side) const;
+    Handler listOptionClick(ListSide side) const;
+    QLineEdit* counter(Counter which) const;
     void checkBoxClick(ListSide side);
     // SavedTop and SavedLeft from the frame's place, and where the client lies inside the frame.
     void savePosition();
@@ -185,6 +169,32 @@ class TForm1 : public QWidget {
     void hideControl(QWidget* control);
     void setWindowColor(bool black);
 
+    // --- Controls, named as designed. Positions are client pixels of the form surface. What each
+    // does in the arrangements, during a scan and in the tab order is in controlRoles().
+    QPushButton* AddPhotos = nullptr;         // "add photos": asks for a folder and scans it
+    QPushButton* MyStart = nullptr;           // "start": runs the show
+    QLabel* Label1 = nullptr;                 // caption of the delay box
+    QLineEdit* Zaderjka = nullptr;            // the delay box: seconds each photo stays on screen
+    QLabel* Label4 = nullptr;                 // unit after the delay box ("sec.")
+    QPushButton* DelStatistik = nullptr;      // "clear statistics": empties both lists
+    ListBox* List_Unviewed_Photos = nullptr;  // the unviewed side's list box
+    QFrame* Panel1 = nullptr;                 // the frame around the photo; fills the full screen
+    PhotoView* My_Fotka = nullptr;            // the photo view inside Panel1
+    ListBox* List_Viewed_Photos = nullptr;    // the viewed side's list box
+    QCheckBox* CheckBox1 = nullptr;  // the unviewed side's option: show its list in its box
+    QLabel* Label2 = nullptr;        // caption of the unviewed counter
+    QLineEdit* Edit1 = nullptr;      // the unviewed counter: photos not seen yet
+    QLabel* Label1_1 = nullptr;      // hint carrier beneath Edit1 (a disabled box shows no hint)
+    QLabel* Label5 = nullptr;        // caption of the shown-this-run counter
+    QLineEdit* Edit3 = nullptr;      // the shown-this-run counter: photos shown since start-up
+    QLabel* Label3_3 = nullptr;      // hint carrier beneath Edit3
+    QPushButton* Knopka_About = nullptr;  // "about": opens the about box
+    QCheckBox* CheckBox2 = nullptr;       // the viewed side's option: show its list in its box
+    QLabel* Label3 = nullptr;             // caption of the viewed counter
+    QLineEdit* Edit2 = nullptr;           // the viewed counter: photos seen over all shows
+    QLabel* Label2_2 = nullptr;           // hint carrier beneath Edit2
+
+    FormState state_;
     std::string settingsFile_;
     TAboutBox* aboutBox_ = nullptr;
     QScrollArea* scroller_ = nullptr;
@@ -192,14 +202,11 @@ class TForm1 : public QWidget {
     QPoint clientOffset_;         // the client's corner inside the frame when the place was saved
     QWidget* lockedFocus_ = nullptr;  // the control that held the focus when a scan locked it
     bool fullScreen_ = false;
-    bool sizeableFrame_ = false;
     bool closeRequested_ = false;
     bool closingAfterLoop_ = false;
     bool scanRunning_ = false;
     int longLoops_ = 0;
     int hintHidePauseMs_ = 2500;
-    int programChanges_ = 0;
-    std::exception_ptr programChangeError_;
 };
 
 }  // namespace vantoro

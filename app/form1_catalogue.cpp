@@ -12,32 +12,32 @@ void TForm1::AddPhotosClick() {
     // The scan pumps events: a close asked for meanwhile waits for the add to finish.
     LongLoopGuard loop(*this);
     Form1CatalogueWindow window(*this);
-    addPhotos(window, state);
+    addPhotos(window, state_);
 }
 
 void TForm1::List_Unviewed_PhotosClick() {
     Form1CatalogueWindow window(*this);
-    previewSelectedPhoto(window, state, ListSide::Unviewed);
+    previewSelectedPhoto(window, state_, ListSide::Unviewed);
 }
 
 void TForm1::List_Viewed_PhotosClick() {
     Form1CatalogueWindow window(*this);
-    previewSelectedPhoto(window, state, ListSide::Viewed);
+    previewSelectedPhoto(window, state_, ListSide::Viewed);
 }
 
 void TForm1::List_Unviewed_PhotosKeyDown() {
     Form1CatalogueWindow window(*this);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state_, ListSide::Unviewed);
 }
 
 void TForm1::List_Viewed_PhotosKeyDown() {
     Form1CatalogueWindow window(*this);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+    deleteSelectedPhotoOnKey(window, state_, ListSide::Viewed);
 }
 
 void TForm1::DelStatistikClick() {
     Form1CatalogueWindow window(*this);
-    clearStatistics(window, state);
+    clearStatistics(window, state_);
 }
 
 }  // namespace vantoro

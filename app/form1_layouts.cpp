@@ -64,12 +64,12 @@ void TForm1::My_FotkaDblClick() {
     for (const ControlRole& role : roles) {
         if (role.fullScreen == FullViewHide::Last) hideControl(role.control);
     }
-    state.FullViewMode = 1;
+    state_.FullViewMode = 1;
 }
 
 void TForm1::savePosition() {
-    state.SavedTop = y();
-    state.SavedLeft = x();
+    state_.SavedTop = y();
+    state_.SavedLeft = x();
     clientOffset_ = geometry().topLeft() - frameGeometry().topLeft();
 }
 
@@ -107,7 +107,6 @@ void TForm1::RestoreNormalLayout() {
     const bool visible = isVisible();
     // From the first restore on, the frame is sizeable; the content scrolls when the window is
     // made smaller than it.
-    sizeableFrame_ = true;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (visible) {
@@ -119,7 +118,7 @@ void TForm1::RestoreNormalLayout() {
     // The frame goes back to the saved place: the client is placed inside it as the frame held it
     // when the place was saved. Moving the frame itself would rely on the toolkit's idea of the
     // frame, which a window that was just full screen has lost.
-    setGeometry(QRect(QPoint(state.SavedLeft, state.SavedTop) + clientOffset_,
+    setGeometry(QRect(QPoint(state_.SavedLeft, state_.SavedTop) + clientOffset_,
                       QSize(kClientWidth, kClientHeight)));
 
     fullScreen_ = false;
@@ -150,16 +149,17 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::FormKeyDown() {
     PauseReleaseRule();
     const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
-    if (!escape || state.FullViewMode != 1) return;
-    state.FullViewMode = 0;
+    if (!escape || state_.FullViewMode != 1) return;
+    state_.FullViewMode = 0;
     RestoreNormalLayout();
     MyStart->setFocus();
-    FitListExtent(List_Unviewed_Photos);
-    FitListExtent(List_Viewed_Photos);
+    FitListExtent(ListSide::Unviewed);
+    FitListExtent(ListSide::Viewed);
 }
 
-void TForm1::FitListExtent(ListBox* box) {
-    box->setHorizontalExtent(box->widestEntryWidth() + 2);
+void TForm1::FitListExtent(ListSide side) {
+    ListBox& box = listBox(side);
+    box.setHorizontalExtent(box.widestEntryWidth() + 2);
 }
 
 void TForm1::placePanelAsDesigned() {

@@ -1,8 +1,5 @@
 #include "app/form1_ports.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 #include "app/form1.h"
 #include "app/list_box.h"
 #include "platform/beep.h"
@@ -11,27 +8,8 @@
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/trash.h"
-#include "view/photo_view.h"
 
 namespace vantoro {
-
-namespace {
-
-QLineEdit* editOf(const TForm1& form, TextBox box) {
-    switch (box) {
-        case TextBox::Edit1:
-            return form.Edit1;
-        case TextBox::Edit2:
-            return form.Edit2;
-        case TextBox::Edit3:
-            return form.Edit3;
-        case TextBox::Zaderjka:
-            break;
-    }
-    return form.Zaderjka;
-}
-
-}  // namespace
 
 // --- What both ports have.
 
@@ -46,6 +24,11 @@ bool Form1Port<Port>::closeRequested() const {
 }
 
 template <typename Port>
+KeyStateQuery& Form1Port<Port>::keys() {
+    return ApplicationKeyboard::instance();
+}
+
+template <typename Port>
 void Form1Port<Port>::showMessage(std::string_view text) {
     ShowMessage(text);
 }
@@ -57,47 +40,58 @@ void Form1Port<Port>::beep() {
 
 template <typename Port>
 void Form1Port<Port>::loadPhoto(const std::string& path) {
-    form_.My_Fotka->loadPhotoByPath(path);
+    form_.loadPhoto(path);
 }
 
 template <typename Port>
 void Form1Port<Port>::setUpResampler() {
-    form_.My_Fotka->setUpResampler();
+    form_.setUpResampler();
+}
+
+template <typename Port>
+std::string Form1Port<Port>::counterText(Counter counter) const {
+    return form_.counterText(counter);
+}
+
+template <typename Port>
+void Form1Port<Port>::setCounterText(Counter counter, const std::string& text) {
+    form_.setCounterText(counter, text);
+}
+
+template <typename Port>
+std::string Form1Port<Port>::delayText() const {
+    return form_.delayText();
 }
 
 template <typename Port>
 bool Form1Port<Port>::isListShown(ListSide side) const {
-    return form_.listOption(side)->isChecked();
+    return form_.isListShown(side);
 }
 
 template <typename Port>
 void Form1Port<Port>::fillBox(ListSide side, const PackedEntries& entries) {
-    form_.listBox(side)->fillFrom(entries);
+    form_.listBox(side).fillFrom(entries);
 }
 
 template <typename Port>
 void Form1Port<Port>::fitListExtent(ListSide side) {
-    form_.FitListExtent(form_.listBox(side));
+    form_.FitListExtent(side);
 }
 
 template <typename Port>
 int Form1Port<Port>::boxCount(ListSide side) const {
-    return form_.listBox(side)->count();
+    return form_.listBox(side).count();
 }
 
 template <typename Port>
 std::string Form1Port<Port>::boxItemText(ListSide side, int index) const {
-    return form_.listBox(side)->itemText(index);
+    return form_.listBox(side).itemText(index);
 }
 
 template class Form1Port<ShowWindow>;
 template class Form1Port<CatalogueWindow>;
 
 // --- The show's own.
-
-KeyStateQuery& Form1ShowWindow::keys() {
-    return ApplicationKeyboard::instance();
-}
 
 void Form1ShowWindow::waitForEvents() {
     waitAndPumpEvents();
@@ -115,15 +109,7 @@ uint64_t Form1ShowWindow::performanceCounter() {
     return vantoro::performanceCounter();
 }
 
-std::string Form1ShowWindow::text(TextBox box) {
-    return editOf(form_, box)->text().toStdString();
-}
-
-void Form1ShowWindow::setText(TextBox box, const std::string& text) {
-    editOf(form_, box)->setText(QString::fromStdString(text));
-}
-
-void Form1ShowWindow::EnterFullScreenLayout() {
+void Form1ShowWindow::enterFullScreenLayout() {
     form_.EnterFullScreenLayout();
     // The show holds the keyboard and mouse still: the screen stays awake until this show's window
     // goes, however the show ends.
@@ -132,16 +118,16 @@ void Form1ShowWindow::EnterFullScreenLayout() {
     }
 }
 
-void Form1ShowWindow::RestoreNormalLayout() {
+void Form1ShowWindow::restoreNormalLayout() {
     form_.RestoreNormalLayout();
 }
 
 void Form1ShowWindow::selectBoxItem(ListSide side, int index) {
-    form_.listBox(side)->selectIndex(index);
+    form_.listBox(side).selectIndex(index);
 }
 
 void Form1ShowWindow::focusBox(ListSide side) {
-    form_.listBox(side)->setFocus();
+    form_.listBox(side).setFocus();
 }
 
 void Form1ShowWindow::showError(std::string_view message) {
@@ -158,37 +144,25 @@ bool Form1CatalogueWindow::confirm(std::string_view text) {
     return confirmYesNo(text);
 }
 
-bool Form1CatalogueWindow::isDeleteKeyReported() {
-    return ApplicationKeyboard::instance().isKeyReported(VirtualKey::Delete);
-}
-
 void Form1CatalogueWindow::clearBox(ListSide side) {
-    form_.listBox(side)->clearEntries();
+    form_.listBox(side).clearEntries();
 }
 
 void Form1CatalogueWindow::appendToBox(ListSide side, std::string entry) {
-    form_.listBox(side)->appendEntry(std::move(entry));
+    form_.listBox(side).appendEntry(std::move(entry));
 }
 
 int Form1CatalogueWindow::boxSelectedIndex(ListSide side) const {
-    return form_.listBox(side)->selectedIndex();
+    return form_.listBox(side).selectedIndex();
 }
 
 bool Form1CatalogueWindow::boxHasFocus(ListSide side) const {
-    return form_.listBox(side)->hasFocus();
+    return form_.listBox(side).hasFocus();
 }
 
 void Form1CatalogueWindow::tickUnviewedOption() {
-    // Ticking an unticked box runs CheckBox1Click; its error ends the add.
-    form_.runProgramChange([this] { form_.CheckBox1->setChecked(true); });
-}
-
-std::string Form1CatalogueWindow::counterText(ListSide side) const {
-    return form_.counter(side)->text().toStdString();
-}
-
-void Form1CatalogueWindow::setCounterText(ListSide side, std::string text) {
-    form_.counter(side)->setText(QString::fromStdString(text));
+    // Ticking an unticked option runs its click handler; its error ends the add.
+    form_.tickListOption(ListSide::Unviewed);
 }
 
 bool Form1CatalogueWindow::moveToTrash(const std::string& path, std::string* reason) {

@@ -1,5 +1,5 @@
 #pragma once
-// The main window behind the show's and the catalogue's ports: TForm1's controls, the
+// The main window behind the show's and the catalogue's ports: TForm1's interface, the
 // application's key-state query, the event pump, the dialogs and the clocks. Cheap to make; a
 // handler makes one for its own run.
 
@@ -21,11 +21,16 @@ class Form1Port : public Port {
 
     void pumpEvents() override;
     bool closeRequested() const override;
+    KeyStateQuery& keys() override;
     void showMessage(std::string_view text) override;
     void beep() override;
 
     void loadPhoto(const std::string& path) override;
     void setUpResampler() override;
+
+    std::string counterText(Counter counter) const override;
+    void setCounterText(Counter counter, const std::string& text) override;
+    std::string delayText() const override;
 
     bool isListShown(ListSide side) const override;
     void fillBox(ListSide side, const PackedEntries& entries) override;
@@ -43,16 +48,13 @@ class Form1ShowWindow final : public Form1Port<ShowWindow> {
   public:
     using Form1Port::Form1Port;
 
-    KeyStateQuery& keys() override;
     void waitForEvents() override;
     void sleepMs(int milliseconds) override;
     int64_t wallClockMs() override;
     uint64_t performanceCounter() override;
 
-    std::string text(TextBox box) override;
-    void setText(TextBox box, const std::string& text) override;
-    void EnterFullScreenLayout() override;
-    void RestoreNormalLayout() override;
+    void enterFullScreenLayout() override;
+    void restoreNormalLayout() override;
     void selectBoxItem(ListSide side, int index) override;
     void focusBox(ListSide side) override;
 
@@ -68,7 +70,6 @@ class Form1CatalogueWindow : public Form1Port<CatalogueWindow> {
 
     std::optional<std::string> browseForFolder(std::string_view instruction) override;
     bool confirm(std::string_view text) override;
-    bool isDeleteKeyReported() override;
 
     void clearBox(ListSide side) override;
     void appendToBox(ListSide side, std::string entry) override;
@@ -76,9 +77,6 @@ class Form1CatalogueWindow : public Form1Port<CatalogueWindow> {
     bool boxHasFocus(ListSide side) const override;
 
     void tickUnviewedOption() override;
-
-    std::string counterText(ListSide side) const override;
-    void setCounterText(ListSide side, std::string text) override;
 
     bool moveToTrash(const std::string& path, std::string* reason) override;
 

@@ -45,7 +45,7 @@ void addPhotos(CatalogueWindow& window, FormState& state) {
     window.clearBox(ListSide::Unviewed);
     state.UnviewedList.clear();
     state.UnviewedList.saveToFile(kUnviewedListFile);
-    window.setCounterText(ListSide::Unviewed, "0");
+    window.setCounterText(Counter::Unviewed, "0");
 
     window.tickUnviewedOption();
 
@@ -55,9 +55,9 @@ void addPhotos(CatalogueWindow& window, FormState& state) {
     if (window.isListShown(ListSide::Unviewed)) {
         window.fillBox(ListSide::Unviewed, state.UnviewedList.entries());
     }
-    window.setCounterText(ListSide::Unviewed, std::to_string(window.boxCount(ListSide::Unviewed)));
+    window.setCounterText(Counter::Unviewed, std::to_string(window.boxCount(ListSide::Unviewed)));
     window.fitListExtent(ListSide::Unviewed);
-    if (StrToInt(window.counterText(ListSide::Viewed)) > 0) window.fitListExtent(ListSide::Viewed);
+    if (StrToInt(window.counterText(Counter::Viewed)) > 0) window.fitListExtent(ListSide::Viewed);
     window.beep();
 }
 

@@ -18,8 +18,6 @@ class CatalogueWindow : public WindowPort {
     virtual std::optional<std::string> browseForFolder(std::string_view instruction) = 0;
     // The confirmation dialog; true only on Yes.
     virtual bool confirm(std::string_view text) = 0;
-    // The key-state query for the Delete key; it uses up the key's pressed-since mark.
-    virtual bool isDeleteKeyReported() = 0;
 
     // The list boxes beyond filling them: appending adds one entry at the end without a relayout
     // of the whole box.
@@ -29,13 +27,9 @@ class CatalogueWindow : public WindowPort {
     virtual int boxSelectedIndex(ListSide side) const = 0;
     virtual bool boxHasFocus(ListSide side) const = 0;
 
-    // CheckBox1, the unviewed side's option: ticking it when it was not ticked runs its click
-    // handler, as a user click would.
+    // The unviewed side's option: ticking it when it was not ticked runs its click handler, as a
+    // user click would.
     virtual void tickUnviewedOption() = 0;
-
-    // The counters Edit1 (unviewed side) and Edit2 (viewed side).
-    virtual std::string counterText(ListSide side) const = 0;
-    virtual void setCounterText(ListSide side, std::string text) = 0;
 
     // Moves a file to the trash; false with the reason when it is refused (the system's, or that
     // the file's disk is read-only or has no trash the user may use).

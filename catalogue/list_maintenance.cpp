@@ -15,7 +15,7 @@ void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSid
     if (!window.boxHasFocus(side)) return;
     const int index = window.boxSelectedIndex(side);
     if (index < 0) return;
-    if (!window.isDeleteKeyReported()) return;
+    if (!window.keys().isKeyReported(VirtualKey::Delete)) return;
     // Checked after the key-state query so that a Delete pressed during the scan is used up here
     // and does not open the dialog at some later key.
     if (window.isScanRunning()) return;
@@ -28,7 +28,7 @@ void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSid
     list.saveToFile(listFileOf(side));
     // The box has not been refilled yet: its item still holds the removed path.
     MoveToRecycleBin(window, window.boxItemText(side, index));
-    window.setCounterText(side, std::to_string(list.count()));
+    window.setCounterText(counterOf(side), std::to_string(list.count()));
     window.fillBox(side, list.entries());
 }
 
@@ -41,12 +41,12 @@ void clearStatistics(CatalogueWindow& window, FormState& state) {
     window.clearBox(ListSide::Unviewed);
     state.UnviewedList.clear();
     state.UnviewedList.saveToFile(kUnviewedListFile);
-    window.setCounterText(ListSide::Unviewed, "0");
+    window.setCounterText(Counter::Unviewed, "0");
 
     window.clearBox(ListSide::Viewed);
     state.ViewedList.clear();
     state.ViewedList.saveToFile(kViewedListFile);
-    window.setCounterText(ListSide::Viewed, "0");
+    window.setCounterText(Counter::Viewed, "0");
 }
 
 void MoveToRecycleBin(CatalogueWindow& window, const std::string& path) {

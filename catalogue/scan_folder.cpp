@@ -114,7 +114,7 @@ class Walk {
             state_.UnviewedList.add(std::move(path));
         }
         state_.PhotoCounter += 1;
-        window_.setCounterText(ListSide::Unviewed, std::to_string(state_.PhotoCounter));
+        window_.setCounterText(Counter::Unviewed, std::to_string(state_.PhotoCounter));
         window_.pumpEvents();
     }
 

@@ -40,7 +40,7 @@ void returnToNormalWindow(ShowWindow& window, FormState& state) {
         if (window.isListShown(side)) window.fillBox(side, listOf(state, side).entries());
     }
     state.ShowHistory.clear();
-    window.RestoreNormalLayout();
+    window.restoreNormalLayout();
     window.fitListExtent(ListSide::Unviewed);
     window.fitListExtent(ListSide::Viewed);
     SelectLastShownPhoto(window, state.LastShownPath);
@@ -51,12 +51,12 @@ void returnToNormalWindow(ShowWindow& window, FormState& state) {
 
 void BitBtn1Click(ShowWindow& window, FormState& state) {
     // The counter's text is what the user sees, so it decides, not the list's count.
-    if (StrToInt(window.text(TextBox::Edit1)) == 0) {
+    if (StrToInt(window.counterText(Counter::Unviewed)) == 0) {
         window.beep();
         window.showMessage(kNoPhotosMessage);
         return;
     }
-    window.EnterFullScreenLayout();
+    window.enterFullScreenLayout();
     try {
         state.ShowHistory.clear();
         state.PhotoCounter = 0;
@@ -90,8 +90,8 @@ void RunShow(ShowWindow& window, FormState& state) {
             if (window.closeRequested()) return;
         }
 
-        // The unseen file can have been emptied outside the program while Edit1 still counted
-        // photos.
+        // The unseen file can have been emptied outside the program while the unviewed
+        // counter still counted photos.
         const int count = state.UnviewedList.count();
         if (count == 0) return;
         const int position = randomPick(window.performanceCounter(), count);
@@ -106,22 +106,22 @@ void RunShow(ShowWindow& window, FormState& state) {
         window.loadPhoto(path);
         state.ShowHistory.push_back(path);
         ++state.PhotoCounter;
-        const int32_t shown = StrToInt(window.text(TextBox::Edit3));
-        window.setText(TextBox::Edit3,
-                       decimal(static_cast<int32_t>(static_cast<uint32_t>(shown) + 1u)));
+        const int32_t shown = StrToInt(window.counterText(Counter::ShownThisRun));
+        window.setCounterText(Counter::ShownThisRun,
+                              decimal(static_cast<int32_t>(static_cast<uint32_t>(shown) + 1u)));
         // The seen file first: should anything fail in between, the photo stands in both files and
         // is counted as seen rather than lost.
         state.ViewedList.add(path);
         state.ViewedList.saveToFile(kViewedListFile);
-        window.setText(TextBox::Edit2, decimal(state.ViewedList.count()));
+        window.setCounterText(Counter::Viewed, decimal(state.ViewedList.count()));
         state.LastShownPath = path;
         state.UnviewedList.remove(position);
         state.UnviewedList.saveToFile(kUnviewedListFile);
-        window.setText(TextBox::Edit1, decimal(state.UnviewedList.count()));
+        window.setCounterText(Counter::Unviewed, decimal(state.UnviewedList.count()));
         window.setUpResampler();
         window.pumpEvents();
 
-        WaitDelay(window, delayMsFromSeconds(StrToInt(window.text(TextBox::Zaderjka))));
+        WaitDelay(window, delayMsFromSeconds(StrToInt(window.delayText())));
         if (state.UnviewedList.count() == 0) return;
     }
 }

@@ -8,12 +8,12 @@
 
 namespace vantoro {
 
-// The start button. With "0" in Edit1 it beeps and says there is nothing to show. Otherwise it goes
-// full screen, reloads both lists from their files, runs the show and brings the window back: list
-// boxes refilled (those whose check box is ticked), normal layout, the last shown photo selected in
-// the seen list box, which gets the focus. A show ended by an error comes back the same way once
-// its error box has been shown. A text in Edit1 that is not a number throws before anything
-// changes.
+// The start button. With "0" in the unviewed counter it beeps and says there is nothing to show.
+// Otherwise it goes full screen, reloads both lists from their files, runs the show and brings the
+// window back: list boxes refilled (those whose check box is ticked), normal layout, the last shown
+// photo selected in the seen list box, which gets the focus. A show ended by an error comes back
+// the same way once its error box has been shown. A counter text that is not a number throws before
+// anything changes.
 void BitBtn1Click(ShowWindow& window, FormState& state);
 
 // The show loop over the loaded lists. Each cycle samples Escape (end), Left arrow (review) and

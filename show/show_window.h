@@ -7,18 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_state.h"
 #include "state/window_port.h"
 
 namespace vantoro {
 
-// The edit boxes the show reads and writes as decimal texts.
-enum class TextBox { Edit1, Edit2, Edit3, Zaderjka };
-
 class ShowWindow : public WindowPort {
   public:
     // Time and events.
-    virtual KeyStateQuery& keys() = 0;
     // Blocks until an event has arrived, then handles what is pending.
     virtual void waitForEvents() = 0;
     virtual void sleepMs(int milliseconds) = 0;
@@ -26,11 +21,9 @@ class ShowWindow : public WindowPort {
     virtual int64_t wallClockMs() = 0;
     virtual uint64_t performanceCounter() = 0;
 
-    // Controls. Texts are UTF-8.
-    virtual std::string text(TextBox box) = 0;
-    virtual void setText(TextBox box, const std::string& text) = 0;
-    virtual void EnterFullScreenLayout() = 0;
-    virtual void RestoreNormalLayout() = 0;
+    // The two arrangements: the photo filling the screen, and the normal window.
+    virtual void enterFullScreenLayout() = 0;
+    virtual void restoreNormalLayout() = 0;
     // Selects without running the list box's click handler.
     virtual void selectBoxItem(ListSide side, int index) = 0;
     virtual void focusBox(ListSide side) = 0;

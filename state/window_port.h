@@ -1,16 +1,27 @@
 #pragma once
 // What the show and the catalogue both need from the main window: its event pump and close
-// request, the message box and the beep, the photo view, and the list box of each side. Each
-// subsystem's port (show/show_window.h, catalogue/catalogue_window.h) adds only its own; the main
-// window implements them with its controls, tests with scripted fakes.
+// request, the key-state query, the message box and the beep, the photo view, the counters and the
+// delay box, and the list box of each side. Each subsystem's port (show/show_window.h,
+// catalogue/catalogue_window.h) adds only its own; the main window implements them with its
+// controls, tests with scripted fakes.
 
 #include <string>
 #include <string_view>
 
+#include "platform/key_state.h"
 #include "state/list_side.h"
 #include "state/packed_entries.h"
 
 namespace vantoro {
+
+// The three counters under the lists, by what they count: the photos not seen yet, the photos seen
+// over all shows, and the photos shown since the program started.
+enum class Counter { Unviewed, Viewed, ShownThisRun };
+
+// The counter of a side's list.
+inline Counter counterOf(ListSide side) {
+    return side == ListSide::Unviewed ? Counter::Unviewed : Counter::Viewed;
+}
 
 class WindowPort {
   public:
@@ -20,12 +31,19 @@ class WindowPort {
     virtual void pumpEvents() = 0;
     // True once the user asked to close the window while a long loop runs; never cleared.
     virtual bool closeRequested() const = 0;
+    virtual KeyStateQuery& keys() = 0;
     virtual void showMessage(std::string_view text) = 0;
     virtual void beep() = 0;
 
     // The photo view: load a photo by path (throws the load's errors), then the resampler set-up.
     virtual void loadPhoto(const std::string& path) = 0;
     virtual void setUpResampler() = 0;
+
+    // The counters and the delay box, as the decimal texts they show (UTF-8; a user may have typed
+    // anything into the delay box).
+    virtual std::string counterText(Counter counter) const = 0;
+    virtual void setCounterText(Counter counter, const std::string& text) = 0;
+    virtual std::string delayText() const = 0;
 
     // The list boxes. A box holds its own copy of the entries: filling replaces them by a copy and
     // leaves no item selected.

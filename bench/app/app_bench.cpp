@@ -101,12 +101,12 @@ class PaintWatch : public QObject {
     TAboutBox about;
     form.setAboutBox(&about);
     PaintWatch unviewed, viewed;
-    form.List_Unviewed_Photos->viewport()->installEventFilter(&unviewed);
-    form.List_Viewed_Photos->viewport()->installEventFilter(&viewed);
+    form.listBox(ListSide::Unviewed).viewport()->installEventFilter(&unviewed);
+    form.listBox(ListSide::Viewed).viewport()->installEventFilter(&viewed);
     form.show();
     while (!unviewed.painted || !viewed.painted) QApplication::processEvents();
-    const bool shown = form.CheckBox2->isChecked() &&
-                       form.List_Viewed_Photos->count() == form.state.ViewedList.count();
+    const bool shown = form.isListShown(ListSide::Viewed) &&
+                       form.listBox(ListSide::Viewed).count() == form.state().ViewedList.count();
     // The largest resident size this program image reached, in KiB; the fork that started it and
     // any image before an exec do not count.
     long peakKiB = 0;

@@ -157,12 +157,12 @@ void runAdd(benchmark::State& state, bool pump) {
         PumpTimingWindow window(*c.window, pump);
         TForm1::LongLoopGuard loop(*c.window);
         const Clock::time_point start = Clock::now();
-        addPhotos(window, c.window->state);
+        addPhotos(window, c.window->state());
         const double seconds = secondsSince(start);
         addSeconds += seconds;
         pumpSeconds += window.pumpSeconds;
         state.SetIterationTime(seconds);
-        if (c.window->state.UnviewedList.count() != kTopFolders * kLevels * kFilesPerFolder) {
+        if (c.window->state().UnviewedList.count() != kTopFolders * kLevels * kFilesPerFolder) {
             state.SkipWithError("the add did not find every photo");
         }
     }
@@ -189,13 +189,13 @@ void FillAndFit(benchmark::State& state) {
         entries.push_back("/home/user/Фото/" + std::to_string(2000 + i % 20) + "/Поездка " +
                           std::to_string(i % 300) + "/IMG_" + std::to_string(100000 + i) + ".JPG");
     }
-    ListBox* box = c.window->List_Viewed_Photos;
+    ListBox* box = &c.window->listBox(ListSide::Viewed);
     for (auto _ : state) {
         box->clearEntries();
         QCoreApplication::processEvents();
         const Clock::time_point start = Clock::now();
         box->fillFrom(entries);
-        c.window->FitListExtent(box);
+        c.window->FitListExtent(ListSide::Viewed);
         QCoreApplication::processEvents();  // the box's repaint is part of what the user waits for
         state.SetIterationTime(secondsSince(start));
     }

@@ -57,10 +57,13 @@ class BenchWindow : public ShowWindow {
     bool closeRequested() const override { return false; }
     void loadPhoto(const std::string&) override {}
     void setUpResampler() override {}
-    std::string text(TextBox box) override { return texts[box]; }
-    void setText(TextBox box, const std::string& text) override { texts[box] = text; }
-    void EnterFullScreenLayout() override {}
-    void RestoreNormalLayout() override {}
+    std::string counterText(Counter counter) const override { return counters.at(counter); }
+    void setCounterText(Counter counter, const std::string& text) override {
+        counters[counter] = text;
+    }
+    std::string delayText() const override { return "0"; }
+    void enterFullScreenLayout() override {}
+    void restoreNormalLayout() override {}
     bool isListShown(ListSide) const override { return false; }
     void fillBox(ListSide, const PackedEntries&) override {}
     void fitListExtent(ListSide) override {}
@@ -72,10 +75,9 @@ class BenchWindow : public ShowWindow {
     void showError(std::string_view) override { std::abort(); }
     void beep() override {}
 
-    std::map<TextBox, std::string> texts = {{TextBox::Edit1, std::to_string(kEntries)},
-                                            {TextBox::Edit2, std::to_string(kEntries)},
-                                            {TextBox::Edit3, "0"},
-                                            {TextBox::Zaderjka, "0"}};
+    std::map<Counter, std::string> counters = {{Counter::Unviewed, std::to_string(kEntries)},
+                                               {Counter::Viewed, std::to_string(kEntries)},
+                                               {Counter::ShownThisRun, "0"}};
 };
 
 void BM_ShowCycle(benchmark::State& run) {

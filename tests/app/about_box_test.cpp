@@ -14,6 +14,7 @@
 
 #include "app/form1.h"
 #include "app/link_label.h"
+#include "form_controls.h"
 #include "platform/shell.h"
 #include "window_fixture.h"
 
@@ -36,7 +37,7 @@ class AboutBoxTest : public WindowTest {
             inside();
             if (box.isVisible()) box.reject();
         });
-        QTest::mouseClick(form.Knopka_About, Qt::LeftButton);
+        QTest::mouseClick(controlsOf(form).Knopka_About, Qt::LeftButton);
         EXPECT_TRUE(ran);
         EXPECT_FALSE(box.isVisible());
     }

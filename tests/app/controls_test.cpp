@@ -16,6 +16,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "form_controls.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {
@@ -25,18 +26,18 @@ TEST_F(WindowTest, EveryChangeOfTheDelayBoxIsStoredAsTyped) {
     writeSettings({"Zaderjka=3"});
     auto form = startWindow();
     form->show();
-    form->Zaderjka->setFocus();
-    form->Zaderjka->selectAll();
-    QTest::keyClick(form->Zaderjka, Qt::Key_Delete);
+    controlsOf(*form).Zaderjka->setFocus();
+    controlsOf(*form).Zaderjka->selectAll();
+    QTest::keyClick(controlsOf(*form).Zaderjka, Qt::Key_Delete);
     EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>(""));
-    QTest::keyClick(form->Zaderjka, Qt::Key_1);
+    QTest::keyClick(controlsOf(*form).Zaderjka, Qt::Key_1);
     EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("1"));
-    QTest::keyClick(form->Zaderjka, Qt::Key_5);
+    QTest::keyClick(controlsOf(*form).Zaderjka, Qt::Key_5);
     EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("15"));
-    QTest::keyClicks(form->Zaderjka, "x");
+    QTest::keyClicks(controlsOf(*form).Zaderjka, "x");
     EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("15x"));
     // The program's own changes run the handler too.
-    form->Zaderjka->setText("9");
+    controlsOf(*form).Zaderjka->setText("9");
     EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>("9"));
     EXPECT_TRUE(errors().empty());
 }
@@ -47,26 +48,26 @@ TEST_F(WindowTest, AListOptionShowsACopyOfItsListOrEmptiesTheBox) {
     auto form = startWindow();
     form->show();
 
-    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
-    ASSERT_TRUE(form->CheckBox2->isChecked());
+    QTest::mouseClick(controlsOf(*form).CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(controlsOf(*form).CheckBox2->isChecked());
     EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("1"));
-    EXPECT_EQ(form->List_Viewed_Photos->entries(), viewed);
-    EXPECT_EQ(form->List_Viewed_Photos->horizontalExtent(),
-              form->List_Viewed_Photos->widestEntryWidth() + 2);
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->entries(), viewed);
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->horizontalExtent(),
+              controlsOf(*form).List_Viewed_Photos->widestEntryWidth() + 2);
 
     // The box is a snapshot: later changes of the list do not show until it is filled again.
-    form->state.ViewedList.add("/p/three.jpg");
-    EXPECT_EQ(form->List_Viewed_Photos->count(), 2);
+    form->state().ViewedList.add("/p/three.jpg");
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->count(), 2);
 
-    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(controlsOf(*form).CheckBox2, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("0"));
-    EXPECT_EQ(form->List_Viewed_Photos->count(), 0);
-    EXPECT_EQ(form->state.ViewedList.count(), 3);
-    EXPECT_EQ(form->Edit2->text(), "2");
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->count(), 0);
+    EXPECT_EQ(form->state().ViewedList.count(), 3);
+    EXPECT_EQ(controlsOf(*form).Edit2->text(), "2");
 
     // Setting the state it already has runs nothing: the stored value stays as written by hand.
     writeSettings({"Viewed_Photos_Enable=no"});
-    form->CheckBox2->setChecked(false);
+    controlsOf(*form).CheckBox2->setChecked(false);
     EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>("no"));
     EXPECT_TRUE(errors().empty());
 }
@@ -78,9 +79,9 @@ TEST_F(WindowTest, ARefusedOptionWriteKeepsTheNewStateAndLeavesTheBoxAlone) {
     lockSettings();
     auto form = startWindow();
     form->show();
-    QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->List_Unviewed_Photos->count(), 0);
+    QTest::mouseClick(controlsOf(*form).CheckBox1, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(controlsOf(*form).CheckBox1->isChecked());
+    EXPECT_EQ(controlsOf(*form).List_Unviewed_Photos->count(), 0);
     EXPECT_EQ(errors(), std::vector<std::string>{"Unable to write to " + settingsPath() + "."});
 }
 
@@ -88,9 +89,10 @@ TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
     auto form = startWindow();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const std::pair<QLineEdit*, QLabel*> counters[] = {{form->Edit1, form->Label1_1},
-                                                       {form->Edit2, form->Label2_2},
-                                                       {form->Edit3, form->Label3_3}};
+    const std::pair<QLineEdit*, QLabel*> counters[] = {
+        {controlsOf(*form).Edit1, controlsOf(*form).Label1_1},
+        {controlsOf(*form).Edit2, controlsOf(*form).Label2_2},
+        {controlsOf(*form).Edit3, controlsOf(*form).Label3_3}};
     for (const auto& [counter, carrier] : counters) {
         ASSERT_FALSE(carrier->toolTip().isEmpty());
         auto hover = [counter = counter](QPoint at) {
@@ -124,22 +126,24 @@ TEST_F(WindowTest, TheWindowHasItsCaptionIconColoursAndSize) {
     const QImage shot = form->grab().toImage();
     EXPECT_EQ(shot.pixelColor(300, 20), QApplication::palette().color(QPalette::ToolTipBase));
     EXPECT_EQ(shot.pixelColor(241, 42), QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(form->MyStart->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    EXPECT_TRUE(form->MyStart->font().bold());
-    EXPECT_EQ(form->MyStart->font().pixelSize(), 19);
+    EXPECT_EQ(controlsOf(*form).MyStart->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_TRUE(controlsOf(*form).MyStart->font().bold());
+    EXPECT_EQ(controlsOf(*form).MyStart->font().pixelSize(), 19);
 }
 
 TEST_F(WindowTest, EveryCaptionFitsItsControl) {
     auto form = startWindow();
     for (const QLabel* label :
-         {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5}) {
+         {controlsOf(*form).Label1, controlsOf(*form).Label2, controlsOf(*form).Label3,
+          controlsOf(*form).Label4, controlsOf(*form).Label5}) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
             << label->text().toStdString();
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->text().toStdString();
     }
     // Room is left for the button's frame.
     for (const QPushButton* button :
-         {form->AddPhotos, form->MyStart, form->DelStatistik, form->Knopka_About}) {
+         {controlsOf(*form).AddPhotos, controlsOf(*form).MyStart, controlsOf(*form).DelStatistik,
+          controlsOf(*form).Knopka_About}) {
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
             << button->text().toStdString();
         EXPECT_LE(button->fontMetrics().height() + 2, button->height())
@@ -147,11 +151,13 @@ TEST_F(WindowTest, EveryCaptionFitsItsControl) {
     }
     // The labels beside the controls end before the control that follows them.
     EXPECT_LE(
-        form->Label1->x() + form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()),
-        form->Zaderjka->x());
+        controlsOf(*form).Label1->x() + controlsOf(*form).Label1->fontMetrics().horizontalAdvance(
+                                            controlsOf(*form).Label1->text()),
+        controlsOf(*form).Zaderjka->x());
     EXPECT_LE(
-        form->Label2->x() + form->Label2->fontMetrics().horizontalAdvance(form->Label2->text()),
-        form->Edit1->x());
+        controlsOf(*form).Label2->x() + controlsOf(*form).Label2->fontMetrics().horizontalAdvance(
+                                            controlsOf(*form).Label2->text()),
+        controlsOf(*form).Edit1->x());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "form_controls.h"
 #include "platform/beep.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -30,6 +31,7 @@
 namespace vantoro {
 namespace {
 
+using testing::controlsOf;
 using testing::TempWorkFolder;
 
 // Sets an environment variable for the life of the object.
@@ -117,8 +119,9 @@ class Form1CatalogueTest : public ::testing::Test {
 std::vector<bool> enabledStates(const TForm1& form) {
     std::vector<bool> states;
     for (const QWidget* control : std::initializer_list<const QWidget*>{
-             form.AddPhotos, form.MyStart, form.DelStatistik, form.CheckBox1, form.CheckBox2,
-             form.List_Unviewed_Photos, form.List_Viewed_Photos}) {
+             controlsOf(form).AddPhotos, controlsOf(form).MyStart, controlsOf(form).DelStatistik,
+             controlsOf(form).CheckBox1, controlsOf(form).CheckBox2,
+             controlsOf(form).List_Unviewed_Photos, controlsOf(form).List_Viewed_Photos}) {
         states.push_back(control->isEnabled());
     }
     return states;
@@ -129,18 +132,18 @@ TEST_F(Form1CatalogueTest, AddButtonScansTheFolderWithTheListCommandsUnavailable
     work.file("photos/sub/b.png");
     work.file(kViewedListFile, work / "photos/SUB/B.PNG\r\n");
     TForm1& window = openWindow();
-    ASSERT_FALSE(window.CheckBox1->isChecked());
+    ASSERT_FALSE(controlsOf(window).CheckBox1->isChecked());
     chosenFolder = work / "photos";
     std::vector<bool> statesDuringScan;
     std::string firstBoxEntry;
     duringScan([&] {
         statesDuringScan = enabledStates(window);
-        firstBoxEntry = window.List_Unviewed_Photos->count() > 0
-                            ? window.List_Unviewed_Photos->itemText(0)
-                            : window.Edit1->text().toStdString();
+        firstBoxEntry = controlsOf(window).List_Unviewed_Photos->count() > 0
+                            ? controlsOf(window).List_Unviewed_Photos->itemText(0)
+                            : controlsOf(window).Edit1->text().toStdString();
     });
 
-    window.AddPhotos->click();
+    controlsOf(window).AddPhotos->click();
 
     // Add, start, clear statistics and the unviewed option wait; the rest stays available.
     EXPECT_EQ(statesDuringScan, (std::vector<bool>{false, false, false, false, true, true, true}));
@@ -150,14 +153,14 @@ TEST_F(Form1CatalogueTest, AddButtonScansTheFolderWithTheListCommandsUnavailable
     EXPECT_TRUE(dialogsOf(DialogCall::Kind::Error).empty());
 
     const std::vector<std::string> added{work / "photos/a.jpg"};
-    EXPECT_EQ(window.state.UnviewedList.entries(), added);
+    EXPECT_EQ(window.state().UnviewedList.entries(), added);
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), added);
-    EXPECT_EQ(window.List_Unviewed_Photos->entries(), added);
-    EXPECT_EQ(window.Edit1->text(), "1");
-    EXPECT_EQ(window.state.PhotoCounter, 2);
-    EXPECT_TRUE(window.CheckBox1->isChecked());
+    EXPECT_EQ(controlsOf(window).List_Unviewed_Photos->entries(), added);
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "1");
+    EXPECT_EQ(window.state().PhotoCounter, 2);
+    EXPECT_TRUE(controlsOf(window).CheckBox1->isChecked());
     EXPECT_NE(work.read("Options.ini").find("Not_Viewed_Photos_Enable=1"), std::string::npos);
-    EXPECT_GT(window.List_Unviewed_Photos->horizontalExtent(), 0);
+    EXPECT_GT(controlsOf(window).List_Unviewed_Photos->horizontalExtent(), 0);
     EXPECT_EQ(beeps, 1);
 }
 
@@ -165,19 +168,19 @@ TEST_F(Form1CatalogueTest, EnterOnTheAddButtonScansAndTheButtonKeepsTheFocusThro
     work.file("photos/a.jpg");
     TForm1& window = openWindow();
     QApplication::setActiveWindow(&window);
-    window.AddPhotos->setFocus();
+    controlsOf(window).AddPhotos->setFocus();
     chosenFolder = work / "photos";
     QWidget* focusDuringScan = nullptr;
     duringScan([&] { focusDuringScan = window.focusWidget(); });
 
-    QTest::keyClick(window.AddPhotos, Qt::Key_Return);
+    QTest::keyClick(controlsOf(window).AddPhotos, Qt::Key_Return);
 
     ASSERT_EQ(dialogsOf(DialogCall::Kind::Folder).size(), 1u);
-    EXPECT_EQ(window.Edit1->text(), "1");
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "1");
     // Locked, the button leaves the keyboard with the window, not with the next control.
     EXPECT_EQ(focusDuringScan, &window);
-    EXPECT_EQ(window.focusWidget(), window.AddPhotos);
-    EXPECT_EQ(window.Zaderjka->text(), "0");
+    EXPECT_EQ(window.focusWidget(), controlsOf(window).AddPhotos);
+    EXPECT_EQ(controlsOf(window).Zaderjka->text(), "0");
 }
 
 TEST_F(Form1CatalogueTest, ClosingDuringTheScanKeepsWhatWasFoundAndThenCloses) {
@@ -186,12 +189,12 @@ TEST_F(Form1CatalogueTest, ClosingDuringTheScanKeepsWhatWasFoundAndThenCloses) {
     chosenFolder = work / "photos";
     duringScan([&] { window.close(); });
 
-    window.AddPhotos->click();
+    controlsOf(window).AddPhotos->click();
 
     EXPECT_TRUE(window.isVisible());  // the add finished first
-    ASSERT_EQ(window.state.UnviewedList.count(), 1);
-    EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), window.state.UnviewedList.entries());
-    EXPECT_EQ(window.Edit1->text(), "1");
+    ASSERT_EQ(window.state().UnviewedList.count(), 1);
+    EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), window.state().UnviewedList.entries());
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "1");
     EXPECT_NE(work.read("Options.ini").find("Top="), std::string::npos);  // FormClose ran
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
@@ -203,7 +206,7 @@ TEST_F(Form1CatalogueTest, AnAddEndedByAnErrorShowsItAndGivesTheCommandsBack) {
     TForm1& window = openWindow();
     chosenFolder = work / "photos";
 
-    window.AddPhotos->click();
+    controlsOf(window).AddPhotos->click();
 
     const auto errors = dialogsOf(DialogCall::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -225,7 +228,7 @@ TEST_F(Form1CatalogueTest, DeleteKeyInTheBoxMovesThePhotoToTheTrash) {
     work.file(kUnviewedListFile, a + "\r\n" + b + "\r\n");
     work.file("Options.ini", "[Nastroyki]\r\nNot_Viewed_Photos_Enable=1\r\n");
     TForm1& window = openWindow();
-    ListBox* box = window.List_Unviewed_Photos;
+    ListBox* box = controlsOf(window).List_Unviewed_Photos;
     ASSERT_EQ(box->count(), 2);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -238,11 +241,11 @@ TEST_F(Form1CatalogueTest, DeleteKeyInTheBoxMovesThePhotoToTheTrash) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0]->text, "Вы действительно хотите удалить эту фотку?");
     EXPECT_TRUE(dialogsOf(DialogCall::Kind::Message).empty());
-    EXPECT_EQ(window.state.UnviewedList.entries(), std::vector<std::string>{a});
+    EXPECT_EQ(window.state().UnviewedList.entries(), std::vector<std::string>{a});
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), std::vector<std::string>{a});
     EXPECT_EQ(box->entries(), std::vector<std::string>{a});
     EXPECT_EQ(box->selectedIndex(), -1);
-    EXPECT_EQ(window.Edit1->text(), "1");
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "1");
     EXPECT_FALSE(std::filesystem::exists(b));
     EXPECT_EQ(work.read("home/.local/share/Trash/files/b.jpg"), "b");
 
@@ -258,7 +261,7 @@ TEST_F(Form1CatalogueTest, DeleteAnsweredNoOrEscapeChangesNothing) {
     work.file(kViewedListFile, a + "\r\n");
     work.file("Options.ini", "[Nastroyki]\r\nViewed_Photos_Enable=1\r\n");
     TForm1& window = openWindow();
-    ListBox* box = window.List_Viewed_Photos;
+    ListBox* box = controlsOf(window).List_Viewed_Photos;
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->setFocus();
@@ -281,11 +284,11 @@ TEST_F(Form1CatalogueTest, DeleteAnsweredNoOrEscapeChangesNothing) {
     EXPECT_TRUE(escaped);
 
     EXPECT_EQ(beeps, 2);
-    EXPECT_EQ(window.state.ViewedList.entries(), std::vector<std::string>{a});
+    EXPECT_EQ(window.state().ViewedList.entries(), std::vector<std::string>{a});
     EXPECT_EQ(work.read(kViewedListFile), a + "\r\n");
     EXPECT_EQ(box->entries(), std::vector<std::string>{a});
     EXPECT_EQ(box->selectedIndex(), 0);
-    EXPECT_EQ(window.Edit2->text(), "1");
+    EXPECT_EQ(controlsOf(window).Edit2->text(), "1");
     EXPECT_TRUE(std::filesystem::exists(a));
 }
 
@@ -294,7 +297,7 @@ TEST_F(Form1CatalogueTest, TrashRefusalIsToldInAMessageBox) {
     work.file(kUnviewedListFile, gone + "\r\n");
     work.file("Options.ini", "[Nastroyki]\r\nNot_Viewed_Photos_Enable=1\r\n");
     TForm1& window = openWindow();
-    ListBox* box = window.List_Unviewed_Photos;
+    ListBox* box = controlsOf(window).List_Unviewed_Photos;
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->setFocus();
@@ -306,9 +309,9 @@ TEST_F(Form1CatalogueTest, TrashRefusalIsToldInAMessageBox) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]->text,
               "Не удалось переместить фотку в корзину:\r" + gone + "\rNo such file or directory");
-    EXPECT_EQ(window.state.UnviewedList.count(), 0);
+    EXPECT_EQ(window.state().UnviewedList.count(), 0);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
-    EXPECT_EQ(window.Edit1->text(), "0");
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "0");
     EXPECT_EQ(box->count(), 0);
 }
 
@@ -318,21 +321,21 @@ TEST_F(Form1CatalogueTest, ClearStatisticsButtonEmptiesBothSidesAndLeavesEdit3) 
     work.file("Options.ini",
               "[Nastroyki]\r\nNot_Viewed_Photos_Enable=1\r\nViewed_Photos_Enable=1\r\n");
     TForm1& window = openWindow();
-    window.Edit3->setText("4");
-    ASSERT_EQ(window.Edit1->text(), "2");
+    controlsOf(window).Edit3->setText("4");
+    ASSERT_EQ(controlsOf(window).Edit1->text(), "2");
 
-    window.DelStatistik->click();
+    controlsOf(window).DelStatistik->click();
 
     ASSERT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 1u);
-    EXPECT_EQ(window.Edit1->text(), "0");
-    EXPECT_EQ(window.Edit2->text(), "0");
-    EXPECT_EQ(window.Edit3->text(), "4");
-    EXPECT_EQ(window.List_Unviewed_Photos->count(), 0);
-    EXPECT_EQ(window.List_Viewed_Photos->count(), 0);
+    EXPECT_EQ(controlsOf(window).Edit1->text(), "0");
+    EXPECT_EQ(controlsOf(window).Edit2->text(), "0");
+    EXPECT_EQ(controlsOf(window).Edit3->text(), "4");
+    EXPECT_EQ(controlsOf(window).List_Unviewed_Photos->count(), 0);
+    EXPECT_EQ(controlsOf(window).List_Viewed_Photos->count(), 0);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
     EXPECT_EQ(work.read(kViewedListFile), "");
-    EXPECT_TRUE(window.CheckBox1->isChecked());
-    EXPECT_TRUE(window.CheckBox2->isChecked());
+    EXPECT_TRUE(controlsOf(window).CheckBox1->isChecked());
+    EXPECT_TRUE(controlsOf(window).CheckBox2->isChecked());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "form_controls.h"
 #include "platform/keyboard.h"
 #include "view/photo_view.h"
 #include "window_fixture.h"
@@ -36,33 +37,33 @@ class LayoutTest : public WindowTest {
     }
 
     std::vector<QWidget*> hideable() const {
-        return {form->List_Unviewed_Photos,
-                form->List_Viewed_Photos,
-                form->CheckBox1,
-                form->CheckBox2,
-                form->Edit1,
-                form->Edit2,
-                form->Edit3,
-                form->Zaderjka,
-                form->MyStart,
-                form->DelStatistik,
-                form->AddPhotos,
-                form->Knopka_About};
+        return {controlsOf(*form).List_Unviewed_Photos,
+                controlsOf(*form).List_Viewed_Photos,
+                controlsOf(*form).CheckBox1,
+                controlsOf(*form).CheckBox2,
+                controlsOf(*form).Edit1,
+                controlsOf(*form).Edit2,
+                controlsOf(*form).Edit3,
+                controlsOf(*form).Zaderjka,
+                controlsOf(*form).MyStart,
+                controlsOf(*form).DelStatistik,
+                controlsOf(*form).AddPhotos,
+                controlsOf(*form).Knopka_About};
     }
 
     void expectFullView() const {
-        EXPECT_EQ(form->state.FullViewMode, 1);
-        EXPECT_EQ(form->state.SavedTop, 30);
-        EXPECT_EQ(form->state.SavedLeft, 40);
+        EXPECT_EQ(form->state().FullViewMode, 1);
+        EXPECT_EQ(form->state().SavedTop, 30);
+        EXPECT_EQ(form->state().SavedLeft, 40);
         for (QWidget* control : hideable()) EXPECT_TRUE(control->isHidden());
         EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
-        EXPECT_EQ(form->Panel1->size(), form->size());
-        EXPECT_EQ(form->My_Fotka->geometry(), form->Panel1->rect());
-        EXPECT_EQ(form->My_Fotka->viewColor(), PhotoView::ViewColor::Black);
+        EXPECT_EQ(controlsOf(*form).Panel1->size(), form->size());
+        EXPECT_EQ(controlsOf(*form).My_Fotka->geometry(), controlsOf(*form).Panel1->rect());
+        EXPECT_EQ(controlsOf(*form).My_Fotka->viewColor(), PhotoView::ViewColor::Black);
         EXPECT_EQ(QApplication::focusWidget(), form.get());
     }
 
-    void doubleClickPhoto() { QTest::mouseDClick(form->My_Fotka, Qt::LeftButton); }
+    void doubleClickPhoto() { QTest::mouseDClick(controlsOf(*form).My_Fotka, Qt::LeftButton); }
 
     std::unique_ptr<TForm1> form;
 };
@@ -79,19 +80,21 @@ TEST_F(LayoutTest, DoubleClickEntersTheFullViewAndEscapeRestoresTheNormalArrange
     expectFullView();
 
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_EQ(form->state.FullViewMode, 0);
+    EXPECT_EQ(form->state().FullViewMode, 0);
     for (QWidget* control : hideable()) EXPECT_FALSE(control->isHidden());
     EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(form->pos(), QPoint(40, 30));
     EXPECT_EQ(form->size(), QSize(807, 402));
-    EXPECT_EQ(form->Panel1->geometry(), QRect(239, 40, 330, 330));
-    EXPECT_EQ(form->My_Fotka->geometry(), QRect(5, 5, 317, 317));
-    EXPECT_EQ(form->My_Fotka->viewColor(), PhotoView::ViewColor::ButtonFace);
-    EXPECT_TRUE(form->MyStart->hasFocus());
-    for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Zaderjka}) {
+    EXPECT_EQ(controlsOf(*form).Panel1->geometry(), QRect(239, 40, 330, 330));
+    EXPECT_EQ(controlsOf(*form).My_Fotka->geometry(), QRect(5, 5, 317, 317));
+    EXPECT_EQ(controlsOf(*form).My_Fotka->viewColor(), PhotoView::ViewColor::ButtonFace);
+    EXPECT_TRUE(controlsOf(*form).MyStart->hasFocus());
+    for (QLineEdit* edit : {controlsOf(*form).Edit1, controlsOf(*form).Edit2,
+                            controlsOf(*form).Edit3, controlsOf(*form).Zaderjka}) {
         EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
     }
-    for (ListBox* box : {form->List_Unviewed_Photos, form->List_Viewed_Photos}) {
+    for (ListBox* box :
+         {controlsOf(*form).List_Unviewed_Photos, controlsOf(*form).List_Viewed_Photos}) {
         EXPECT_EQ(box->horizontalExtent(), box->widestEntryWidth() + 2);
     }
     EXPECT_TRUE(errors().empty());
@@ -109,8 +112,8 @@ TEST_F(LayoutTest, AfterARestoreTheFrameIsSizeableAndTheContentScrolls) {
     QApplication::processEvents();
     EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
-    EXPECT_EQ(form->AddPhotos->geometry(), QRect(34, 8, 177, 25));
-    EXPECT_EQ(form->List_Viewed_Photos->geometry(), QRect(573, 40, 230, 330));
+    EXPECT_EQ(controlsOf(*form).AddPhotos->geometry(), QRect(34, 8, 177, 25));
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->geometry(), QRect(573, 40, 230, 330));
 
     // The next arrangement change brings the designed size back.
     doubleClickPhoto();
@@ -132,16 +135,16 @@ TEST_F(LayoutTest, AMaximiseOfTheSizeableWindowIsTakenBack) {
 TEST_F(LayoutTest, TheShowsArrangementLeavesTheFocusWithTheWindowAndKeepsThePosition) {
     form->move(-50, 7000);  // partly off every screen
     form->EnterFullScreenLayout();
-    EXPECT_EQ(form->state.FullViewMode, 0);
-    EXPECT_EQ(form->state.SavedLeft, -50);
-    EXPECT_EQ(form->state.SavedTop, 7000);
+    EXPECT_EQ(form->state().FullViewMode, 0);
+    EXPECT_EQ(form->state().SavedLeft, -50);
+    EXPECT_EQ(form->state().SavedTop, 7000);
     EXPECT_EQ(QApplication::focusWidget(), form.get());
     // A double-click during the show changes nothing.
     doubleClickPhoto();
-    EXPECT_EQ(form->state.FullViewMode, 0);
+    EXPECT_EQ(form->state().FullViewMode, 0);
     // Escape belongs to the show then: FormKeyDown's branch needs the full view.
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_TRUE(form->MyStart->isHidden());
+    EXPECT_TRUE(controlsOf(*form).MyStart->isHidden());
     form->RestoreNormalLayout();
     EXPECT_EQ(form->pos(), QPoint(-50, 7000));
     EXPECT_TRUE(errors().empty());
@@ -149,8 +152,8 @@ TEST_F(LayoutTest, TheShowsArrangementLeavesTheFocusWithTheWindowAndKeepsThePosi
 
 TEST_F(LayoutTest, KeysAControlGetsNeverReachTheWindowsKeyDown) {
     // Escape in a list box: FormKeyDown would have used up its mark; it is still pending.
-    form->List_Unviewed_Photos->setFocus();
-    QTest::keyClick(form->List_Unviewed_Photos, Qt::Key_Escape);
+    controlsOf(*form).List_Unviewed_Photos->setFocus();
+    QTest::keyClick(controlsOf(*form).List_Unviewed_Photos, Qt::Key_Escape);
     EXPECT_TRUE(ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape));
 
     // In the full view the window holds the focus and Escape is queried there.
@@ -167,15 +170,15 @@ TEST_F(LayoutTest, OnActivationTheFocusGoesToTheFirstTabStopUnlessNoneIsShown) {
     };
     form->setFocus();
     activate();
-    EXPECT_TRUE(form->AddPhotos->hasFocus());
+    EXPECT_TRUE(controlsOf(*form).AddPhotos->hasFocus());
 
-    form->AddPhotos->hide();
-    form->MyStart->setEnabled(false);
+    controlsOf(*form).AddPhotos->hide();
+    controlsOf(*form).MyStart->setEnabled(false);
     form->setFocus();
     activate();
-    EXPECT_TRUE(form->Zaderjka->hasFocus());
-    form->AddPhotos->show();
-    form->MyStart->setEnabled(true);
+    EXPECT_TRUE(controlsOf(*form).Zaderjka->hasFocus());
+    controlsOf(*form).AddPhotos->show();
+    controlsOf(*form).MyStart->setEnabled(true);
 
     doubleClickPhoto();
     activate();

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/form1.h"
+#include "form_controls.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
@@ -163,15 +164,15 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
 TEST_F(WindowTest, FitListExtentScrollsExactlyToTheWidestEntryAndTwoPixels) {
     auto form = startWindow();
     form->show();
-    ListBox* box = form->List_Unviewed_Photos;
+    ListBox* box = controlsOf(*form).List_Unviewed_Photos;
 
-    form->FitListExtent(box);
+    form->FitListExtent(ListSide::Unviewed);
     EXPECT_EQ(box->horizontalExtent(), 2);
     EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
 
     const std::string longest = "/photos/" + std::string(80, 'm') + ".jpg";
     box->fillFrom({"/photos/a.jpg", longest, "/photos/b.jpg"});
-    form->FitListExtent(box);
+    form->FitListExtent(ListSide::Unviewed);
     const int widest = QFontMetrics(box->font()).horizontalAdvance(QString::fromStdString(longest));
     EXPECT_EQ(box->horizontalExtent(), widest + 2);
     QApplication::processEvents();
@@ -179,7 +180,7 @@ TEST_F(WindowTest, FitListExtentScrollsExactlyToTheWidestEntryAndTwoPixels) {
     EXPECT_EQ(box->horizontalScrollBar()->maximum(), widest + 2 - box->viewport()->width());
 
     box->fillFrom({"/photos/a.jpg"});
-    form->FitListExtent(box);
+    form->FitListExtent(ListSide::Unviewed);
     QApplication::processEvents();
     EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/list_box.h"
+#include "form_controls.h"
 #include "state/photo_list.h"
 #include "window_fixture.h"
 
@@ -61,7 +62,7 @@ TEST_F(ShowEndToEnd, AShowOfThreePhotosMovesEachOnceAndBringsTheWindowBack) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
-    QTest::mouseClick(form->MyStart, Qt::LeftButton);
+    QTest::mouseClick(controlsOf(*form).MyStart, Qt::LeftButton);
 
     EXPECT_TRUE(errors().empty()) << errors().front();
     std::vector<std::string> seen = parseListText(readFile(kViewedListFile));
@@ -72,16 +73,16 @@ TEST_F(ShowEndToEnd, AShowOfThreePhotosMovesEachOnceAndBringsTheWindowBack) {
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, photos);
     EXPECT_TRUE(parseListText(readFile(kUnviewedListFile)).empty());
-    EXPECT_EQ(form->Edit1->text(), "0");
-    EXPECT_EQ(form->Edit2->text(), "4");
-    EXPECT_EQ(form->Edit3->text(), "3");
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "0");
+    EXPECT_EQ(controlsOf(*form).Edit2->text(), "4");
+    EXPECT_EQ(controlsOf(*form).Edit3->text(), "3");
     EXPECT_FALSE(form->fullScreenArranged());
-    EXPECT_TRUE(form->MyStart->isVisible());
-    EXPECT_EQ(form->state.LastShownPath, lastShown);
-    EXPECT_TRUE(form->state.ShowHistory.empty());
-    ASSERT_EQ(form->List_Viewed_Photos->count(), 4);
-    EXPECT_EQ(form->List_Viewed_Photos->selectedIndex(), 3);
-    EXPECT_EQ(QApplication::focusWidget(), form->List_Viewed_Photos);
+    EXPECT_TRUE(controlsOf(*form).MyStart->isVisible());
+    EXPECT_EQ(form->state().LastShownPath, lastShown);
+    EXPECT_TRUE(form->state().ShowHistory.empty());
+    ASSERT_EQ(controlsOf(*form).List_Viewed_Photos->count(), 4);
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->selectedIndex(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), controlsOf(*form).List_Viewed_Photos);
 }
 
 // A press of Pause made before the start pauses the first cycle; in that pause Escape does not go
@@ -110,13 +111,13 @@ TEST_F(ShowEndToEnd, APauseForThePauseKeyWaitsForAKeyOtherThanEscape) {
     // Should the pause never end, the close request ends the show and the checks below fail.
     QTimer::singleShot(10'000, form.get(), [&] { form->close(); });
 
-    QTest::mouseClick(form->MyStart, Qt::LeftButton);
+    QTest::mouseClick(controlsOf(*form).MyStart, Qt::LeftButton);
 
     EXPECT_FALSE(form->closeRequested());
     EXPECT_GE(escapeAt, 0);
     EXPECT_GE(spaceAt, 0);
     EXPECT_EQ(parseListText(readFile(kViewedListFile)), photos);
-    EXPECT_EQ(form->Edit3->text(), "1");
+    EXPECT_EQ(controlsOf(*form).Edit3->text(), "1");
     EXPECT_FALSE(form->fullScreenArranged());
 }
 

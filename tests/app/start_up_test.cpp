@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "form_controls.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {
@@ -24,7 +25,8 @@ bool centred(const QLineEdit* edit) {
 
 bool anyHintSet(const TForm1& form) {
     for (const QWidget* carrier : std::initializer_list<const QWidget*>{
-             form.CheckBox1, form.CheckBox2, form.Label1_1, form.Label2_2, form.Label3_3}) {
+             controlsOf(form).CheckBox1, controlsOf(form).CheckBox2, controlsOf(form).Label1_1,
+             controlsOf(form).Label2_2, controlsOf(form).Label3_3}) {
         if (!carrier->toolTip().isEmpty()) return true;
     }
     return false;
@@ -48,7 +50,7 @@ TEST_P(DelayAtStartUp, ShowsTheNumberAndRewritesOnlyAChangedText) {
                       ? std::vector<std::string>{std::string("Zaderjka=") + c.stored}
                       : std::vector<std::string>{"Top=0"});
     auto form = startWindow();
-    EXPECT_EQ(form->Zaderjka->text().toStdString(), c.shown);
+    EXPECT_EQ(controlsOf(*form).Zaderjka->text().toStdString(), c.shown);
     if (c.storedAfter != nullptr) {
         EXPECT_EQ(stored("Zaderjka"), std::optional<std::string>(c.storedAfter));
     } else {
@@ -85,16 +87,17 @@ TEST_P(OptionsAtStartUp, TickTheBoxAndFillItsListOnlyWhenStoredAsOn) {
                    std::string("Viewed_Photos_Enable=") + c.stored});
     writeLists(kUnviewed, kViewed);
     auto form = startWindow();
-    EXPECT_EQ(form->CheckBox1->isChecked(), c.ticked);
-    EXPECT_EQ(form->CheckBox2->isChecked(), c.ticked);
+    EXPECT_EQ(controlsOf(*form).CheckBox1->isChecked(), c.ticked);
+    EXPECT_EQ(controlsOf(*form).CheckBox2->isChecked(), c.ticked);
     EXPECT_EQ(stored("Not_Viewed_Photos_Enable"), std::optional<std::string>(c.storedAfter));
     EXPECT_EQ(stored("Viewed_Photos_Enable"), std::optional<std::string>(c.storedAfter));
-    EXPECT_EQ(form->List_Unviewed_Photos->entries(),
+    EXPECT_EQ(controlsOf(*form).List_Unviewed_Photos->entries(),
               c.ticked ? kUnviewed : std::vector<std::string>{});
-    EXPECT_EQ(form->List_Viewed_Photos->entries(), c.ticked ? kViewed : std::vector<std::string>{});
-    EXPECT_EQ(form->List_Unviewed_Photos->selectedIndex(), -1);
+    EXPECT_EQ(controlsOf(*form).List_Viewed_Photos->entries(),
+              c.ticked ? kViewed : std::vector<std::string>{});
+    EXPECT_EQ(controlsOf(*form).List_Unviewed_Photos->selectedIndex(), -1);
     if (c.ticked) {
-        EXPECT_GT(form->List_Unviewed_Photos->horizontalExtent(), 2);
+        EXPECT_GT(controlsOf(*form).List_Unviewed_Photos->horizontalExtent(), 2);
     }
     EXPECT_TRUE(errors().empty());
 }
@@ -109,24 +112,25 @@ TEST_F(WindowTest, StartUpLoadsTheListsCountsThemAndAppliesTheStoredPosition) {
     writeLists(kUnviewed, kViewed);
     auto form = startWindow();
     EXPECT_TRUE(errors().empty());
-    EXPECT_EQ(form->state.UnviewedList.entries(), kUnviewed);
-    EXPECT_EQ(form->state.ViewedList.entries(), kViewed);
-    EXPECT_EQ(form->Edit1->text(), "3");
-    EXPECT_EQ(form->Edit2->text(), "2");
-    EXPECT_EQ(form->Edit3->text(), "0");
+    EXPECT_EQ(form->state().UnviewedList.entries(), kUnviewed);
+    EXPECT_EQ(form->state().ViewedList.entries(), kViewed);
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "3");
+    EXPECT_EQ(controlsOf(*form).Edit2->text(), "2");
+    EXPECT_EQ(controlsOf(*form).Edit3->text(), "0");
     // Applied unchecked, even far outside the screen.
-    EXPECT_EQ(form->state.SavedTop, -20);
-    EXPECT_EQ(form->state.SavedLeft, 3000);
+    EXPECT_EQ(form->state().SavedTop, -20);
+    EXPECT_EQ(form->state().SavedLeft, 3000);
     EXPECT_EQ(form->pos(), QPoint(3000, -20));
-    EXPECT_EQ(form->state.FullViewMode, 0);
-    EXPECT_EQ(form->state.PauseKeyMode, 0);
-    for (const QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Zaderjka}) {
+    EXPECT_EQ(form->state().FullViewMode, 0);
+    EXPECT_EQ(form->state().PauseKeyMode, 0);
+    for (const QLineEdit* edit : {controlsOf(*form).Edit1, controlsOf(*form).Edit2,
+                                  controlsOf(*form).Edit3, controlsOf(*form).Zaderjka}) {
         EXPECT_TRUE(centred(edit));
     }
-    EXPECT_EQ(form->CheckBox1->toolTip().toStdString(),
+    EXPECT_EQ(controlsOf(*form).CheckBox1->toolTip().toStdString(),
               "Поставьте галку, чтобы видеть список фоток.\nНо это может немного замедлить "
               "загрузку программы.");
-    EXPECT_EQ(form->Label2_2->toolTip().toStdString(),
+    EXPECT_EQ(controlsOf(*form).Label2_2->toolTip().toStdString(),
               "Здесь отображается, сколько вы\n уже посмотрели фоток за все время.");
 }
 
@@ -135,10 +139,10 @@ TEST_F(WindowTest, FirstRunWithoutSettingsUsesTheDefaultsAndWritesNothing) {
     auto form = startWindow();
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->Zaderjka->text(), "0");
-    EXPECT_FALSE(form->CheckBox1->isChecked());
-    EXPECT_FALSE(form->CheckBox2->isChecked());
-    EXPECT_EQ(form->Edit1->text(), "3");
+    EXPECT_EQ(controlsOf(*form).Zaderjka->text(), "0");
+    EXPECT_FALSE(controlsOf(*form).CheckBox1->isChecked());
+    EXPECT_FALSE(controlsOf(*form).CheckBox2->isChecked());
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "3");
     EXPECT_FALSE(exists("Options.ini"));
 }
 
@@ -151,17 +155,17 @@ TEST_F(WindowTest, MissingStartPictureEndsStartUpBeforeTheLists) {
     EXPECT_NE(errors()[0].find("\"" + path("Start_Image.jpg") + "\""), std::string::npos)
         << errors()[0];
     // Done before the picture:
-    EXPECT_EQ(form->Zaderjka->text(), "4");
+    EXPECT_EQ(controlsOf(*form).Zaderjka->text(), "4");
     EXPECT_EQ(form->pos(), QPoint(6, 5));
     // Not done:
-    EXPECT_FALSE(centred(form->Edit1));
-    EXPECT_EQ(form->Edit1->text(), "0");
-    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(centred(controlsOf(*form).Edit1));
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "0");
+    EXPECT_FALSE(controlsOf(*form).CheckBox1->isChecked());
     EXPECT_EQ(stored("Not_Viewed_Photos_Enable"), std::optional<std::string>("1"));
     EXPECT_FALSE(anyHintSet(*form));
     // Both lists exist, empty, for every handler that runs later.
-    EXPECT_EQ(form->state.UnviewedList.count(), 0);
-    EXPECT_EQ(form->state.ViewedList.count(), 0);
+    EXPECT_EQ(form->state().UnviewedList.count(), 0);
+    EXPECT_EQ(form->state().ViewedList.count(), 0);
 }
 
 struct MissingListCase {
@@ -183,12 +187,12 @@ TEST_P(MissingListFile, ShowsTheOpenErrorAndLeavesCountersAndOptionsAlone) {
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0],
               "Cannot open file \"" + path(GetParam().missing) + "\". No such file or directory.");
-    EXPECT_TRUE(centred(form->Edit1));
-    EXPECT_EQ(form->state.UnviewedList.count(), GetParam().unviewedAfter);
-    EXPECT_EQ(form->state.ViewedList.count(), 0);
-    EXPECT_EQ(form->Edit1->text(), "0");
-    EXPECT_EQ(form->Edit2->text(), "0");
-    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_TRUE(centred(controlsOf(*form).Edit1));
+    EXPECT_EQ(form->state().UnviewedList.count(), GetParam().unviewedAfter);
+    EXPECT_EQ(form->state().ViewedList.count(), 0);
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "0");
+    EXPECT_EQ(controlsOf(*form).Edit2->text(), "0");
+    EXPECT_FALSE(controlsOf(*form).CheckBox2->isChecked());
     EXPECT_FALSE(anyHintSet(*form));
 }
 
@@ -207,11 +211,11 @@ TEST_F(WindowTest, UnwritableSettingsEndStartUpAtTheFirstWriteBack) {
     {
         auto form = startWindow();
         EXPECT_EQ(errors(), std::vector<std::string>{refused});
-        EXPECT_EQ(form->Zaderjka->text(), "7");
+        EXPECT_EQ(controlsOf(*form).Zaderjka->text(), "7");
         EXPECT_EQ(form->pos(), QPoint(213, 119));  // the designed position stays
-        EXPECT_EQ(form->Edit1->text(), "0");
-        EXPECT_EQ(form->state.UnviewedList.count(), 0);
-        EXPECT_FALSE(form->CheckBox1->isChecked());
+        EXPECT_EQ(controlsOf(*form).Edit1->text(), "0");
+        EXPECT_EQ(form->state().UnviewedList.count(), 0);
+        EXPECT_FALSE(controlsOf(*form).CheckBox1->isChecked());
     }
 
     // With the delay at 0 the first write-back is the first option's.
@@ -221,10 +225,10 @@ TEST_F(WindowTest, UnwritableSettingsEndStartUpAtTheFirstWriteBack) {
     auto form = startWindow();
     ASSERT_EQ(errors().size(), 2u);
     EXPECT_EQ(errors()[1], refused);
-    EXPECT_EQ(form->Edit1->text(), "3");
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->List_Unviewed_Photos->count(), 0);
-    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(controlsOf(*form).Edit1->text(), "3");
+    EXPECT_TRUE(controlsOf(*form).CheckBox1->isChecked());
+    EXPECT_EQ(controlsOf(*form).List_Unviewed_Photos->count(), 0);
+    EXPECT_FALSE(controlsOf(*form).CheckBox2->isChecked());
     EXPECT_FALSE(anyHintSet(*form));
 }
 

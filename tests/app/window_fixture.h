@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "form_controls.h"
 
 namespace vantoro::testing {
 

@@ -78,7 +78,7 @@ TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
 
     EXPECT_EQ(listFile(kUnviewedListFile), entries);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, entries);  // plain paths after the scan
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "9");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "9");
     EXPECT_EQ(state.PhotoCounter, 9);
     EXPECT_EQ(window.pumps, 9);
     EXPECT_EQ(window.beeps, 1);
@@ -102,7 +102,7 @@ TEST_F(AddPhotosTest, ViewedPhotoInOtherLetterCaseIsCountedAndNumberedButNotAdde
     std::vector<Step> steps;
     window.onPump = [&] {
         steps.push_back(
-            {window.counterText(ListSide::Unviewed), window.side(ListSide::Unviewed).box});
+            {window.counterText(Counter::Unviewed), window.side(ListSide::Unviewed).box});
     };
     addPhotos(window, state);
 
@@ -125,7 +125,7 @@ TEST_F(AddPhotosTest, ViewedPhotoInOtherLetterCaseIsCountedAndNumberedButNotAdde
     EXPECT_EQ(numberedPaths, (std::set<std::string>{photo("a.jpg"), photo("d.gif")}));
     EXPECT_EQ(unviewedSet(), numberedPaths);
     EXPECT_EQ(state.PhotoCounter, 4);
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
 }
 
 TEST_F(AddPhotosTest, FolderPathIsUsedAsGivenSoATrailingSeparatorDoubles) {
@@ -144,7 +144,7 @@ TEST_F(AddPhotosTest, FolderWithoutPhotosEmptiesTheListAndStillBeeps) {
     addPhotos(window, state);
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
     EXPECT_EQ(window.beeps, 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(AddPhotosTest, AddingBAfterALeavesOnlyTheNewPhotosOfB) {
     EXPECT_EQ(state.UnviewedList.entries(), onlyB);
     EXPECT_EQ(listFile(kUnviewedListFile), onlyB);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, onlyB);
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "1");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "1");
     EXPECT_EQ(state.PhotoCounter, 1);
     EXPECT_EQ(window.unviewedOptionClicks, 1);  // already ticked the second time
 }
@@ -173,7 +173,7 @@ TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
     state.UnviewedList.add("x");
     state.UnviewedList.add("y");
     window.side(ListSide::Unviewed).box = {"x", "y"};
-    window.setCounterText(ListSide::Unviewed, "2");
+    window.setCounterText(Counter::Unviewed, "2");
     state.PhotoCounter = 5;
     window.chosenFolder.reset();
 
@@ -184,7 +184,7 @@ TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
     EXPECT_EQ(work.read(kUnviewedListFile), "x\r\ny\r\n");
     EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(window.side(ListSide::Unviewed).box, (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
     EXPECT_EQ(state.PhotoCounter, 0);
     EXPECT_FALSE(window.unviewedOptionTicked);
     EXPECT_TRUE(window.scanRunningChanges.empty());
@@ -208,7 +208,7 @@ TEST_F(AddPhotosTest, MissingViewedFileEndsTheAddAtTheFirstPhoto) {
     EXPECT_EQ(work.read(kUnviewedListFile), "");  // as emptied before the scan
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
     EXPECT_EQ(state.PhotoCounter, 0);
     EXPECT_EQ(window.pumps, 0);
     EXPECT_EQ(window.beeps, 0);
@@ -225,7 +225,7 @@ TEST_F(AddPhotosTest, ViewedFileVanishingMidScanKeepsTheNumberedEntriesFoundSoFa
     ASSERT_EQ(state.UnviewedList.count(), 1);
     EXPECT_EQ(window.side(ListSide::Unviewed).box,
               std::vector<std::string>{"1\t" + state.UnviewedList.get(0)});
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "1");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "1");
     EXPECT_EQ(work.read(kUnviewedListFile), "");
     EXPECT_EQ(window.beeps, 0);
     EXPECT_FALSE(window.scanRunning);
@@ -284,7 +284,7 @@ TEST_F(AddPhotosTest, CloseDuringTheScanFinishesTheAddWithWhatWasFound) {
     EXPECT_EQ(state.UnviewedList.count(), 2);
     EXPECT_EQ(listFile(kUnviewedListFile), state.UnviewedList.entries());
     EXPECT_EQ(window.side(ListSide::Unviewed).box, state.UnviewedList.entries());
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
     EXPECT_EQ(window.beeps, 1);
     EXPECT_FALSE(window.scanRunning);
 }
@@ -343,7 +343,7 @@ TEST_F(AddPhotosTest, ViewedBoxExtentIsFittedOnlyWhenItsCounterIsAboveZero) {
     work.folder("photos");
     for (const auto& c : cases) {
         window.side(ListSide::Viewed) = {};
-        window.setCounterText(ListSide::Viewed, c.viewedCounter);
+        window.setCounterText(Counter::Viewed, c.viewedCounter);
         addPhotos(window, state);
         EXPECT_EQ(window.side(ListSide::Viewed).extentFits, c.fits) << c.viewedCounter;
     }

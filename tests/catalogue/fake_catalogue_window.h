@@ -12,7 +12,7 @@
 
 namespace vantoro::testing {
 
-class FakeCatalogueWindow : public CatalogueWindow {
+class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
   public:
     struct Side {
         std::vector<std::string> box;
@@ -65,7 +65,10 @@ class FakeCatalogueWindow : public CatalogueWindow {
         ++pumps;
         if (onPump) onPump();
     }
-    bool isDeleteKeyReported() override {
+    KeyStateQuery& keys() override { return *this; }
+    // Only the Delete key is scripted; it is down while deleteKeyDown holds.
+    bool isKeyReported(VirtualKey key) override {
+        if (key != VirtualKey::Delete) return false;
         ++deleteKeyQueries;
         return deleteKeyDown;
     }
@@ -99,10 +102,20 @@ class FakeCatalogueWindow : public CatalogueWindow {
         if (onUnviewedOptionClick) onUnviewedOptionClick();
     }
 
-    std::string counterText(ListSide s) const override { return side(s).counter; }
-    void setCounterText(ListSide s, std::string text) override {
-        side(s).counter = std::move(text);
+    std::string shownThisRunCounter = "0";
+    std::string delay = "0";
+    std::string counterText(Counter c) const override {
+        if (c == Counter::ShownThisRun) return shownThisRunCounter;
+        return side(c == Counter::Unviewed ? ListSide::Unviewed : ListSide::Viewed).counter;
     }
+    void setCounterText(Counter c, const std::string& text) override {
+        if (c == Counter::ShownThisRun) {
+            shownThisRunCounter = text;
+            return;
+        }
+        side(c == Counter::Unviewed ? ListSide::Unviewed : ListSide::Viewed).counter = text;
+    }
+    std::string delayText() const override { return delay; }
 
     // A load error makes loadPhoto throw it, as an undecodable photo does.
     std::optional<std::string> loadError;

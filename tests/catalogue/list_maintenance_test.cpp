@@ -30,8 +30,8 @@ class ListMaintenanceTest : public ::testing::Test {
         state.ViewedList.saveToFile(kViewedListFile);
         window.side(ListSide::Unviewed).box = kUnviewed;
         window.side(ListSide::Viewed).box = kViewed;
-        window.setCounterText(ListSide::Unviewed, "3");
-        window.setCounterText(ListSide::Viewed, "2");
+        window.setCounterText(Counter::Unviewed, "3");
+        window.setCounterText(Counter::Viewed, "2");
     }
 
     void select(ListSide side, int index) {
@@ -125,11 +125,11 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills
     EXPECT_EQ(state.UnviewedList.entries(), unviewedLeft);
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), unviewedLeft);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, unviewedLeft);
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
     EXPECT_EQ(state.ViewedList.entries(), viewedLeft);
     EXPECT_EQ(parseListText(work.read(kViewedListFile)), viewedLeft);
     EXPECT_EQ(window.side(ListSide::Viewed).box, viewedLeft);
-    EXPECT_EQ(window.counterText(ListSide::Viewed), "1");
+    EXPECT_EQ(window.counterText(Counter::Viewed), "1");
     // Deletion does not fit the extent again.
     EXPECT_EQ(window.side(ListSide::Unviewed).extentFits, 0);
     EXPECT_EQ(window.side(ListSide::Viewed).extentFits, 0);
@@ -161,7 +161,7 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredNoChangesNothing) {
     EXPECT_EQ(parseListText(work.read(kViewedListFile)), kViewed);
     EXPECT_EQ(window.side(ListSide::Viewed).box, kViewed);
     EXPECT_EQ(window.side(ListSide::Viewed).selected, 1);
-    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Viewed), "2");
     EXPECT_TRUE(window.trashed.empty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(ListMaintenanceTest, DeletingTheLastEntryLeavesAnEmptyBoxFileAndCounter) 
     deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
     EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
     EXPECT_EQ(work.read(kUnviewedListFile), "");
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
 }
 
 TEST_F(ListMaintenanceTest, TrashRefusalIsToldAndTheDeletionGoesOn) {
@@ -186,7 +186,7 @@ TEST_F(ListMaintenanceTest, TrashRefusalIsToldAndTheDeletionGoesOn) {
                   "Не удалось переместить фотку в корзину:\r/p/c.jpg\rNo such file or directory"});
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)),
               (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
     EXPECT_EQ(window.side(ListSide::Unviewed).box,
               (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
 }
@@ -200,7 +200,7 @@ TEST_F(ListMaintenanceTest, FailedSaveLeavesThePhotoUntrashedAndTheBoxAsItWas) {
     EXPECT_EQ(state.ViewedList.entries(), std::vector<std::string>{"/v/y.png"});
     EXPECT_TRUE(window.trashed.empty());
     EXPECT_EQ(window.side(ListSide::Viewed).box, kViewed);
-    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Viewed), "2");
 }
 
 TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredYesEmptiesBothSides) {
@@ -215,7 +215,7 @@ TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredYesEmptiesBothSides) {
                   "\"Добавить фотки к просмотру\""});
     for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
         EXPECT_TRUE(window.side(side).box.empty());
-        EXPECT_EQ(window.counterText(side), "0");
+        EXPECT_EQ(window.counterText(counterOf(side)), "0");
     }
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_EQ(state.ViewedList.count(), 0);
@@ -234,7 +234,7 @@ TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredNoChangesNothing) {
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), kUnviewed);
     EXPECT_EQ(parseListText(work.read(kViewedListFile)), kViewed);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, kUnviewed);
-    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Viewed), "2");
 }
 
 TEST_F(ListMaintenanceTest, ClearStatisticsStopsAtAFailedSaveWithTheUnviewedSideDone) {
@@ -242,10 +242,10 @@ TEST_F(ListMaintenanceTest, ClearStatisticsStopsAtAFailedSaveWithTheUnviewedSide
     work.folder(kViewedListFile);
     EXPECT_THROW(clearStatistics(window, state), EFCreateError);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
-    EXPECT_EQ(window.counterText(ListSide::Unviewed), "0");
+    EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
     EXPECT_TRUE(window.side(ListSide::Viewed).box.empty());  // cleared before the save
     EXPECT_EQ(state.ViewedList.count(), 0);
-    EXPECT_EQ(window.counterText(ListSide::Viewed), "2");
+    EXPECT_EQ(window.counterText(Counter::Viewed), "2");
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ void FakeShowWindow::loadPhoto(const std::string& path) {
     advance(loadMs);
 }
 
+std::string FakeShowWindow::counterText(Counter counter) const {
+    const auto found = counters.find(counter);
+    return found == counters.end() ? std::string() : found->second;
+}
+
 void FakeShowWindow::setUpResampler() {
     log.push_back("resampler");
     if (afterPhotoMoved) afterPhotoMoved();

@@ -77,7 +77,8 @@ class FakeShowWindow : public ShowWindow {
         int64_t time;
     };
     std::vector<Load> loads;
-    std::map<TextBox, std::string> texts;
+    std::map<Counter, std::string> counters;
+    std::string delay;
     bool listShown[2] = {false, false};
     std::vector<std::string> items[2];
     int selected[2] = {-1, -1};
@@ -92,10 +93,13 @@ class FakeShowWindow : public ShowWindow {
     bool closeRequested() const override { return closeRequested_ || stuck_; }
     void loadPhoto(const std::string& path) override;
     void setUpResampler() override;
-    std::string text(TextBox box) override { return texts[box]; }
-    void setText(TextBox box, const std::string& text) override { texts[box] = text; }
-    void EnterFullScreenLayout() override { log.push_back("enter"); }
-    void RestoreNormalLayout() override { log.push_back("restore"); }
+    std::string counterText(Counter counter) const override;
+    void setCounterText(Counter counter, const std::string& text) override {
+        counters[counter] = text;
+    }
+    std::string delayText() const override { return delay; }
+    void enterFullScreenLayout() override { log.push_back("enter"); }
+    void restoreNormalLayout() override { log.push_back("restore"); }
     bool isListShown(ListSide box) const override { return listShown[side(box)]; }
     void fillBox(ListSide box, const PackedEntries& entries) override;
     void fitListExtent(ListSide box) override;

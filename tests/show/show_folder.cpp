@@ -47,10 +47,10 @@ void ShowFolderTest::prepareLists(const std::vector<std::string>& unviewed,
                                   const std::vector<std::string>& viewed) {
     writeList(kUnviewedListFile, unviewed);
     writeList(kViewedListFile, viewed);
-    window.texts[TextBox::Edit1] = std::to_string(unviewed.size());
-    window.texts[TextBox::Edit2] = std::to_string(viewed.size());
-    window.texts[TextBox::Edit3] = "0";
-    window.texts[TextBox::Zaderjka] = "0";
+    window.counters[Counter::Unviewed] = std::to_string(unviewed.size());
+    window.counters[Counter::Viewed] = std::to_string(viewed.size());
+    window.counters[Counter::ShownThisRun] = "0";
+    window.delay = "0";
 }
 
 }  // namespace vantoro::show_test

@@ -47,7 +47,7 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
                                              photo("p3.gif"), photo("p4.tiff")};
     const std::vector<std::string> seen = {"/earlier/show/old.jpg"};
     prepareLists(photos, seen);
-    window.texts[TextBox::Edit3] = "7";
+    window.counters[Counter::ShownThisRun] = "7";
     window.listShown[1] = true;
     // Picks worked out from the generator: positions 4, 0, 1, 1, 0 of the shrinking list. The high
     // bits of the counter play no part.
@@ -64,9 +64,9 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
         expectedSeen.insert(expectedSeen.end(), shown.begin(), shown.end());
         EXPECT_EQ(readList(kViewedListFile), expectedSeen) << "after photo " << moved;
         EXPECT_EQ(readList(kUnviewedListFile), without(photos, shown)) << "after photo " << moved;
-        EXPECT_EQ(window.texts[TextBox::Edit1], std::to_string(5 - moved));
-        EXPECT_EQ(window.texts[TextBox::Edit2], std::to_string(1 + moved));
-        EXPECT_EQ(window.texts[TextBox::Edit3], std::to_string(7 + moved));
+        EXPECT_EQ(window.counters[Counter::Unviewed], std::to_string(5 - moved));
+        EXPECT_EQ(window.counters[Counter::Viewed], std::to_string(1 + moved));
+        EXPECT_EQ(window.counters[Counter::ShownThisRun], std::to_string(7 + moved));
     };
 
     BitBtn1Click(window, state);
@@ -80,8 +80,8 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
     EXPECT_EQ(window.now, 250);  // the last photo's delay is waited before the show ends
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_TRUE(readList(kUnviewedListFile).empty());
-    EXPECT_EQ(window.texts[TextBox::Edit1], "0");
-    EXPECT_EQ(window.texts[TextBox::Edit3], "12");
+    EXPECT_EQ(window.counters[Counter::Unviewed], "0");
+    EXPECT_EQ(window.counters[Counter::ShownThisRun], "12");
     EXPECT_TRUE(state.ShowHistory.empty());
     EXPECT_EQ(state.PhotoCounter, 5);
     EXPECT_EQ(state.LastShownPath, photos[1]);
@@ -95,26 +95,26 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
 TEST_F(ShowRun, ShownSinceStartCountsOverTwoShows) {
     prepareLists({photo("a.jpg"), photo("b.jpg"), photo("c.jpg")}, {});
     BitBtn1Click(window, state);
-    EXPECT_EQ(window.texts[TextBox::Edit3], "3");
+    EXPECT_EQ(window.counters[Counter::ShownThisRun], "3");
 
     writeList(kUnviewedListFile, {photo("d.jpg"), photo("e.jpg")});
-    window.texts[TextBox::Edit1] = "2";
+    window.counters[Counter::Unviewed] = "2";
     BitBtn1Click(window, state);
-    EXPECT_EQ(window.texts[TextBox::Edit3], "5");
-    EXPECT_EQ(window.texts[TextBox::Edit2], "5");
+    EXPECT_EQ(window.counters[Counter::ShownThisRun], "5");
+    EXPECT_EQ(window.counters[Counter::Viewed], "5");
     EXPECT_EQ(state.PhotoCounter, 2);
     EXPECT_EQ(readList(kViewedListFile).size(), 5u);
 }
 
 TEST_F(ShowRun, NothingToShowWhenTheCounterSaysZero) {
     prepareLists({photo("a.jpg")}, {});
-    window.texts[TextBox::Edit1] = "0";  // the counter decides, not the list file
+    window.counters[Counter::Unviewed] = "0";  // the counter decides, not the list file
     BitBtn1Click(window, state);
     EXPECT_EQ(window.log, (Log{"beep", "message " + kNoPhotos}));
     EXPECT_EQ(state.UnviewedList.count(), 0);  // not even loaded
 
     window.log.clear();
-    window.texts[TextBox::Edit1] = "abc";
+    window.counters[Counter::Unviewed] = "abc";
     try {
         BitBtn1Click(window, state);
         ADD_FAILURE() << "a counter that is not a number must throw";
@@ -135,7 +135,7 @@ TEST_F(ShowRun, EscapePressedBeforeTheStartEndsTheShowBeforeAnyPhoto) {
 
     EXPECT_EQ(window.log, (Log{"enter", "fill viewed", "restore", "fit unviewed", "fit viewed",
                                "select 1", "focus viewed"}));
-    EXPECT_EQ(window.texts[TextBox::Edit2], "3");
+    EXPECT_EQ(window.counters[Counter::Viewed], "3");
     EXPECT_EQ(readList(kViewedListFile), seen);
     EXPECT_EQ(state.UnviewedList.count(), 1);
 }
@@ -161,9 +161,9 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
         const std::string missing = c.makePath();
         writeList(kUnviewedListFile, {first, missing});
         writeList(kViewedListFile, {});
-        window.texts[TextBox::Edit1] = "2";
-        window.texts[TextBox::Edit3] = "0";
-        window.texts[TextBox::Zaderjka] = "0";
+        window.counters[Counter::Unviewed] = "2";
+        window.counters[Counter::ShownThisRun] = "0";
+        window.delay = "0";
         window.listShown[0] = true;
 
         BitBtn1Click(window, fresh);
@@ -179,7 +179,7 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
 
 TEST_F(ShowRun, EmptyUnseenFileEndsTheShowAsAnEmptiedListDoes) {
     prepareLists({}, {"/x/a.jpg"});
-    window.texts[TextBox::Edit1] = "3";  // the file was emptied outside the program
+    window.counters[Counter::Unviewed] = "3";  // the file was emptied outside the program
     BitBtn1Click(window, state);
     EXPECT_EQ(window.log, (Log{"enter", "restore", "fit unviewed", "fit viewed", "focus viewed"}));
 }
@@ -191,7 +191,7 @@ TEST_F(ShowRun, ReviewWalksThroughTheShowWithBeepsAtBothEnds) {
     std::vector<std::string> p;
     for (int i = 0; i < 7; ++i) p.push_back(photo("p" + std::to_string(i) + ".jpg"));
     prepareLists(p, {});
-    window.texts[TextBox::Zaderjka] = "1";
+    window.delay = "1";
     window.keyPress(4500, VirtualKey::Left, 100);
     int64_t t = 5000;
     for (int i = 0; i < 4; ++i, t += 1000) window.keyPress(t, VirtualKey::Left);   // 2, 1, 0, 0
@@ -219,7 +219,7 @@ TEST_F(ShowRun, ReviewWalksThroughTheShowWithBeepsAtBothEnds) {
 TEST_F(ShowRun, ReviewWithFewerThanTwoPhotosBeepsAndTheShowGoesOn) {
     const std::vector<std::string> p = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
     prepareLists(p, {});
-    window.texts[TextBox::Zaderjka] = "1";
+    window.delay = "1";
     window.loadMs = 20;
     window.keyboard.pressedEarlier(VirtualKey::Left);  // no photo shown yet
     window.keyPress(500, VirtualKey::Left, 30);        // one photo shown; up again during a load
@@ -237,7 +237,7 @@ TEST_F(ShowRun, ReviewWithFewerThanTwoPhotosBeepsAndTheShowGoesOn) {
 TEST_F(ShowRun, PausePressedInADelayPausesAtTheNextCycle) {
     const std::vector<std::string> p = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
     prepareLists(p, {});
-    window.texts[TextBox::Zaderjka] = "1";
+    window.delay = "1";
     window.keyPress(300, VirtualKey::Pause);
     window.keyPress(2000, VirtualKey::Escape);
     window.keyPress(3000, VirtualKey::Left);
@@ -256,7 +256,7 @@ TEST_F(ShowRun, PausePressedInADelayPausesAtTheNextCycle) {
 TEST_F(ShowRun, PausePressedDuringAReviewPausesRightAfterIt) {
     const std::vector<std::string> p = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
     prepareLists(p, {});
-    window.texts[TextBox::Zaderjka] = "1";
+    window.delay = "1";
     window.keyPress(1500, VirtualKey::Left, 100);  // review opens on the first photo
     window.keyPress(2000, VirtualKey::Pause);  // ends the step; nothing in the review queries it
     window.keyPress(3000, VirtualKey::Escape, 100);  // ends the review
@@ -329,10 +329,9 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
         FakeShowWindow window(fresh);
         writeList(kUnviewedListFile, {first, second});
         writeList(kViewedListFile, {});
-        window.texts = {{TextBox::Edit1, "2"},
-                        {TextBox::Edit2, "0"},
-                        {TextBox::Edit3, "0"},
-                        {TextBox::Zaderjka, c.delay}};
+        window.counters = {
+            {Counter::Unviewed, "2"}, {Counter::Viewed, "0"}, {Counter::ShownThisRun, "0"}};
+        window.delay = c.delay;
         window.listShown[0] = true;
         if (c.setUp) c.setUp(window, first);
 
@@ -347,7 +346,7 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
         EXPECT_EQ(readList(kUnviewedListFile), c.unseenAfter);
         EXPECT_EQ(window.items[0], c.unseenAfter);
         EXPECT_TRUE(fresh.ShowHistory.empty());
-        EXPECT_EQ(window.texts[TextBox::Edit3], c.edit3);
+        EXPECT_EQ(window.counters[Counter::ShownThisRun], c.edit3);
         EXPECT_EQ(fresh.LastShownPath, c.lastShown);
     }
 }
@@ -381,10 +380,9 @@ TEST_F(ShowRun, CloseRequestEndsTheShowWhereverItWaits) {
         FakeShowWindow window(fresh);
         writeList(kUnviewedListFile, {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")});
         writeList(kViewedListFile, {});
-        window.texts = {{TextBox::Edit1, "3"},
-                        {TextBox::Edit2, "0"},
-                        {TextBox::Edit3, "0"},
-                        {TextBox::Zaderjka, c.delay}};
+        window.counters = {
+            {Counter::Unviewed, "3"}, {Counter::Viewed, "0"}, {Counter::ShownThisRun, "0"}};
+        window.delay = c.delay;
         c.script(window);
 
         BitBtn1Click(window, fresh);
