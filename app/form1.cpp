@@ -337,13 +337,13 @@ void TForm1::setCheckedAsProgram(QCheckBox* box, bool checked, Handler handler) 
 }
 
 void TForm1::FormCreate() {
-    IniFile settings(settingsFile_);
+    const Settings settings(settingsFile_);
 
-    const int32_t delay = settings.readInteger(kSettingsSection, kDelayKey, 0);
+    const int32_t delay = settings.read(kDelaySetting);
     setTextAsProgram(Zaderjka, QString::number(delay), &TForm1::ZaderjkaChange);
 
-    state_.SavedTop = settings.readInteger(kSettingsSection, kTopKey, 0);
-    state_.SavedLeft = settings.readInteger(kSettingsSection, kLeftKey, 0);
+    state_.SavedTop = settings.read(kTopSetting);
+    state_.SavedLeft = settings.read(kLeftSetting);
     move(state_.SavedLeft, state_.SavedTop);
 
     state_.PauseKeyMode = 0;
@@ -364,10 +364,10 @@ void TForm1::FormCreate() {
     Edit1->setText(QString::number(state_.UnviewedList.count()));
     Edit2->setText(QString::number(state_.ViewedList.count()));
 
-    const bool showUnviewed = settings.readBool(kSettingsSection, kUnviewedEnabledKey, false);
-    setCheckedAsProgram(CheckBox1, showUnviewed, &TForm1::CheckBox1Click);
-    const bool showViewed = settings.readBool(kSettingsSection, kViewedEnabledKey, false);
-    setCheckedAsProgram(CheckBox2, showViewed, &TForm1::CheckBox2Click);
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        const bool shown = settings.read(listShownSetting(side));
+        setCheckedAsProgram(listOption(side), shown, listOptionClick(side));
+    }
 
     CheckBox1->setToolTip(hintText(kListOptionHint));
     CheckBox2->setToolTip(hintText(kListOptionHint));
@@ -382,14 +382,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
-    IniFile settings(settingsFile_);
-    settings.writeInteger(kSettingsSection, kTopKey, y());
-    settings.writeInteger(kSettingsSection, kLeftKey, x());
+    Settings settings(settingsFile_);
+    settings.write(kTopSetting, y());
+    settings.write(kLeftSetting, x());
 }
 
 void TForm1::ZaderjkaChange() {
-    IniFile settings(settingsFile_);
-    settings.writeString(kSettingsSection, kDelayKey, Zaderjka->text().toStdString());
+    Settings(settingsFile_).writeText(kDelaySetting, Zaderjka->text().toStdString());
 }
 
 void TForm1::CenterEditText(QLineEdit* edit) {
@@ -410,10 +409,7 @@ void TForm1::CheckBox2Click() {
 
 void TForm1::checkBoxClick(ListSide side) {
     const bool ticked = listOption(side)->isChecked();
-    IniFile settings(settingsFile_);
-    settings.writeBool(kSettingsSection,
-                       side == ListSide::Unviewed ? kUnviewedEnabledKey : kViewedEnabledKey,
-                       ticked);
+    Settings(settingsFile_).write(listShownSetting(side), ticked);
     ListBox& box = listBox(side);
     if (ticked) {
         box.fillFrom(listOf(state_, side).entries());

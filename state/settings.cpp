@@ -36,32 +36,25 @@ std::string settingsPath() {
     return path + kSettingsFileName;
 }
 
-std::string IniFile::readString(const std::string& section, const std::string& key,
-                                const std::string& defaultValue) const {
-    return readProfileString(section, key, defaultValue, path_);
+int32_t Settings::read(const Setting<int32_t>& setting) const {
+    const std::string stored = readProfileString(kSettingsSection, setting.key, "", path_);
+    return readIntegerValue(stored).value_or(setting.defaultValue);
 }
 
-void IniFile::writeString(const std::string& section, const std::string& key,
-                          const std::string& value) {
-    if (!writeProfileString(section, key, value, path_)) throw EIniFileException(path_);
+bool Settings::read(const Setting<bool>& setting) const {
+    return read(Setting<int32_t>{setting.key, setting.defaultValue ? 1 : 0}) != 0;
 }
 
-int32_t IniFile::readInteger(const std::string& section, const std::string& key,
-                             int32_t defaultValue) const {
-    return readIntegerValue(readString(section, key, "")).value_or(defaultValue);
+void Settings::write(const Setting<int32_t>& setting, int32_t value) {
+    writeText(setting.key, std::to_string(value));
 }
 
-void IniFile::writeInteger(const std::string& section, const std::string& key, int32_t value) {
-    writeString(section, key, std::to_string(value));
+void Settings::write(const Setting<bool>& setting, bool value) {
+    writeText(setting.key, value ? "1" : "0");
 }
 
-bool IniFile::readBool(const std::string& section, const std::string& key,
-                       bool defaultValue) const {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
-}
-
-void IniFile::writeBool(const std::string& section, const std::string& key, bool value) {
-    writeString(section, key, value ? "1" : "0");
+void Settings::writeText(const char* key, const std::string& text) {
+    if (!writeProfileString(kSettingsSection, key, text, path_)) throw EIniFileException(path_);
 }
 
 }  // namespace vantoro

@@ -1,5 +1,5 @@
-// The settings file: defaults, the lenient integer and boolean reads, what writes store, and the
-// write error.
+// The settings file: the five settings' defaults, the lenient integer and option reads, what writes
+// store, and the write error.
 
 #include "state/settings.h"
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/profile.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace vantoro {
@@ -22,17 +23,22 @@ using testing::scratch::readBytes;
 using testing::scratch::ScratchFolder;
 using testing::scratch::writeBytes;
 
+// What the file holds for a key, as text; "absent" when it holds nothing.
+std::string storedText(const std::string& path, const char* key) {
+    return readProfileString(kSettingsSection, key, "absent", path);
+}
+
 TEST(Settings, EveryReadGivesItsDefaultWhenNothingIsStored) {
     ScratchFolder folder;
     writeBytes("no section.ini", "[Other]\r\nZaderjka=9\r\n");
     writeBytes("no key.ini", "[Nastroyki]\r\nSomething=1\r\n");
     for (const char* name : {"missing.ini", "no section.ini", "no key.ini"}) {
-        const IniFile settings(folder / name);
-        EXPECT_EQ(settings.readInteger(kSettingsSection, kDelayKey, 0), 0) << name;
-        EXPECT_EQ(settings.readInteger(kSettingsSection, kTopKey, -7), -7) << name;
-        EXPECT_FALSE(settings.readBool(kSettingsSection, kUnviewedEnabledKey, false)) << name;
-        EXPECT_TRUE(settings.readBool(kSettingsSection, kViewedEnabledKey, true)) << name;
-        EXPECT_EQ(settings.readString(kSettingsSection, kLeftKey, "dflt"), "dflt") << name;
+        const Settings settings(folder / name);
+        EXPECT_EQ(settings.read(kDelaySetting), 0) << name;
+        EXPECT_EQ(settings.read(kTopSetting), 0) << name;
+        EXPECT_EQ(settings.read(kLeftSetting), 0) << name;
+        EXPECT_FALSE(settings.read(kUnviewedShownSetting)) << name;
+        EXPECT_FALSE(settings.read(kViewedShownSetting)) << name;
     }
     EXPECT_FALSE(std::filesystem::exists("missing.ini")) << "reads never create the file";
 }
@@ -40,26 +46,29 @@ TEST(Settings, EveryReadGivesItsDefaultWhenNothingIsStored) {
 TEST(Settings, FiveSettingsWrittenAreReadBackByAFreshObject) {
     ScratchFolder folder;
     {
-        IniFile settings(folder / "Options.ini");
-        settings.writeString(kSettingsSection, kDelayKey, "15");
-        settings.writeInteger(kSettingsSection, kTopKey, -2147483647 - 1);
-        settings.writeInteger(kSettingsSection, kLeftKey, 1234);
-        settings.writeBool(kSettingsSection, kUnviewedEnabledKey, true);
-        settings.writeBool(kSettingsSection, kViewedEnabledKey, false);
+        Settings settings(folder / "Options.ini");
+        settings.writeText(kDelaySetting, "15");
+        settings.write(kTopSetting, -2147483647 - 1);
+        settings.write(kLeftSetting, 1234);
+        settings.write(kUnviewedShownSetting, true);
+        settings.write(kViewedShownSetting, false);
     }
-    const IniFile settings(folder / "Options.ini");
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kDelayKey, 0), 15);
-    EXPECT_EQ(settings.readString(kSettingsSection, kTopKey, ""), "-2147483648");
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kTopKey, 0), -2147483647 - 1);
-    EXPECT_EQ(settings.readString(kSettingsSection, kLeftKey, ""), "1234");
-    EXPECT_EQ(settings.readString(kSettingsSection, kUnviewedEnabledKey, ""), "1");
-    EXPECT_EQ(settings.readString(kSettingsSection, kViewedEnabledKey, ""), "0");
-    EXPECT_TRUE(settings.readBool(kSettingsSection, kUnviewedEnabledKey, false));
-    EXPECT_FALSE(settings.readBool(kSettingsSection, kViewedEnabledKey, true));
+    const std::string path = folder / "Options.ini";
+    const Settings settings(path);
+    EXPECT_EQ(settings.read(kDelaySetting), 15);
+    EXPECT_EQ(storedText(path, "Top"), "-2147483648");
+    EXPECT_EQ(settings.read(kTopSetting), -2147483647 - 1);
+    EXPECT_EQ(storedText(path, "Left"), "1234");
+    EXPECT_EQ(storedText(path, "Not_Viewed_Photos_Enable"), "1");
+    EXPECT_EQ(storedText(path, "Viewed_Photos_Enable"), "0");
+    EXPECT_TRUE(settings.read(kUnviewedShownSetting));
+    EXPECT_FALSE(settings.read(kViewedShownSetting));
+    EXPECT_TRUE(settings.read(listShownSetting(ListSide::Unviewed)));
+    EXPECT_FALSE(settings.read(listShownSetting(ListSide::Viewed)));
 }
 
 // The delay is stored as typed and read back as an integer; what does not convert reads as the
-// default, whatever that default is.
+// default. An option reads as ticked for any integer but 0.
 TEST(Settings, StoredTextsReadAsIntegersAndOptions) {
     ScratchFolder folder;
     struct Case {
@@ -71,16 +80,18 @@ TEST(Settings, StoredTextsReadAsIntegersAndOptions) {
         {"$FFFFFFFF", -1, true}, {"2147483648", 0, false}, {"12abc", 0, false}, {"1", 1, true},
         {"5", 5, true},          {"-1", -1, true},         {"0", 0, false},     {"true", 0, false},
     };
-    IniFile settings(folder / "Options.ini");
+    Settings settings(folder / "Options.ini");
     for (const Case& c : cases) {
-        settings.writeString(kSettingsSection, kDelayKey, c.stored);
-        const IniFile fresh(folder / "Options.ini");
-        EXPECT_EQ(fresh.readInteger(kSettingsSection, kDelayKey, 0), c.integer) << c.stored;
-        EXPECT_EQ(fresh.readBool(kSettingsSection, kDelayKey, false), c.option) << c.stored;
+        settings.writeText(kDelaySetting, c.stored);
+        settings.writeText(kViewedShownSetting, c.stored);
+        const Settings fresh(folder / "Options.ini");
+        EXPECT_EQ(fresh.read(kDelaySetting), c.integer) << c.stored;
+        EXPECT_EQ(fresh.read(kViewedShownSetting), c.option) << c.stored;
     }
-    settings.writeString(kSettingsSection, kDelayKey, "abc");
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kDelayKey, 42), 42);
-    EXPECT_TRUE(settings.readBool(kSettingsSection, kDelayKey, true));
+    // Whatever the default is.
+    settings.writeText(kDelaySetting, "abc");
+    EXPECT_EQ(settings.read(Setting<int32_t>{"Zaderjka", 42}), 42);
+    EXPECT_TRUE(settings.read(Setting<bool>{"Zaderjka", true}));
 }
 
 // A file another program left untidy: junk and binary lines, mixed line ends, no final line end.
@@ -92,14 +103,14 @@ TEST(Settings, UntidyFileIsReadAndKeptAroundAWrite) {
         "[nastroyki]\rTOP = 40 \n; comment\r\nLeft=\"17\"\r\n"
         "Viewed_Photos_Enable=1";
     writeBytes("Options.ini", untidy);
-    IniFile settings(folder / "Options.ini");
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kTopKey, 0), 40);
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kLeftKey, 0), 17);
-    EXPECT_TRUE(settings.readBool(kSettingsSection, kViewedEnabledKey, false));
+    Settings settings(folder / "Options.ini");
+    EXPECT_EQ(settings.read(kTopSetting), 40);
+    EXPECT_EQ(settings.read(kLeftSetting), 17);
+    EXPECT_TRUE(settings.read(kViewedShownSetting));
 
-    settings.writeInteger(kSettingsSection, kTopKey, 5);
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kTopKey, 0), 5);
-    EXPECT_EQ(settings.readInteger(kSettingsSection, kLeftKey, 0), 17);
+    settings.write(kTopSetting, 5);
+    EXPECT_EQ(settings.read(kTopSetting), 5);
+    EXPECT_EQ(settings.read(kLeftSetting), 17);
     // Every byte outside the rewritten value stays, blanks around that value being the service's.
     const std::string written = readBytes("Options.ini");
     const size_t valueAt = untidy.find(" 40 ");
@@ -118,19 +129,18 @@ TEST(Settings, UntidyFileIsReadAndKeptAroundAWrite) {
 TEST(Settings, RefusedWriteIsTheSettingsWriteError) {
     ScratchFolder folder;
     const std::string nowhere = folder / "missing folder/Options.ini";
-    IniFile settings(nowhere);
-    EXPECT_EQ(
-        messageOf<EIniFileException>([&] { settings.writeBool(kSettingsSection, kTopKey, 1); }),
-        "Unable to write to " + nowhere);
+    Settings settings(nowhere);
+    EXPECT_EQ(messageOf<EIniFileException>([&] { settings.write(kViewedShownSetting, true); }),
+              "Unable to write to " + nowhere);
 
     std::string report = inChildProcess(true, [&folder] {
         ChildReport check;
         const std::string path = folder / "Options.ini";
         writeBytes(path, "[Nastroyki]\r\nZaderjka=3\r\n");
         ::chmod(path.c_str(), 0444);
-        IniFile readOnly(path);
+        Settings readOnly(path);
         check.expectEqual(messageOf<EIniFileException>(
-                              [&] { readOnly.writeString(kSettingsSection, kDelayKey, "4"); }),
+                              [&] { readOnly.writeText(kDelaySetting, std::string("4")); }),
                           "Unable to write to " + path, "message");
         check.expectEqual(readBytes(path), std::string("[Nastroyki]\r\nZaderjka=3\r\n"), "content");
         return check.text();
