@@ -346,8 +346,8 @@ void TForm1::FormCreate() {
     state_.SavedLeft = settings.read(kLeftSetting);
     move(state_.SavedLeft, state_.SavedTop);
 
-    state_.PauseKeyMode = 0;
-    state_.FullViewMode = 0;
+    state_.PauseKeyMode = false;
+    state_.FullViewMode = false;
 
     My_Fotka->loadPhotoByPath(kStartPicture);
     My_Fotka->setUpResampler();

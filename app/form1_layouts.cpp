@@ -64,7 +64,7 @@ void TForm1::My_FotkaDblClick() {
     for (const ControlRole& role : roles) {
         if (role.fullScreen == FullViewHide::Last) hideControl(role.control);
     }
-    state_.FullViewMode = 1;
+    state_.FullViewMode = true;
 }
 
 void TForm1::savePosition() {
@@ -149,8 +149,8 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::FormKeyDown() {
     PauseReleaseRule();
     const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
-    if (!escape || state_.FullViewMode != 1) return;
-    state_.FullViewMode = 0;
+    if (!escape || !state_.FullViewMode) return;
+    state_.FullViewMode = false;
     RestoreNormalLayout();
     MyStart->setFocus();
     FitListExtent(ListSide::Unviewed);

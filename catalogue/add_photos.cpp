@@ -30,7 +30,7 @@ class ScanRunning {
 void addPhotos(CatalogueWindow& window, FormState& state) {
     if (window.isScanRunning()) return;
 
-    state.PhotoCounter = 0;
+    state.ScanCounter = 0;
     std::optional<std::string> folder = window.browseForFolder(kBrowseInstruction);
     if (!folder) {
         window.beep();

@@ -107,14 +107,14 @@ class Walk {
         const bool listed =
             IsListedInFile(ListSide::Unviewed, path) || IsListedInFile(ListSide::Viewed, path);
         if (!listed) {
-            std::string entry = std::to_string(state_.PhotoCounter + 1);
+            std::string entry = std::to_string(state_.ScanCounter + 1);
             entry += '\t';
             entry += path;
             window_.appendToBox(box_, std::move(entry));
             state_.UnviewedList.add(std::move(path));
         }
-        state_.PhotoCounter += 1;
-        window_.setCounterText(Counter::Unviewed, std::to_string(state_.PhotoCounter));
+        state_.ScanCounter += 1;
+        window_.setCounterText(Counter::Unviewed, std::to_string(state_.ScanCounter));
         window_.pumpEvents();
     }
 

@@ -9,8 +9,8 @@
 namespace vantoro {
 
 // Walks folder and every folder below it, each subfolder completely when it is met, hidden entries
-// included. Every photo file met raises PhotoCounter, shows it in the unviewed counter and pumps
-// events; a photo that neither list file holds is appended as "<PhotoCounter + 1>\t<path>" to box
+// included. Every photo file met raises ScanCounter, shows it in the unviewed counter and pumps
+// events; a photo that neither list file holds is appended as "<ScanCounter + 1>\t<path>" to box
 // and as its path to UnviewedList (in memory only). The path is folder + "/" + name, so the root
 // "/" gives "//name".
 //

@@ -3,16 +3,16 @@
 namespace vantoro {
 
 void Infinity_Pause(ShowWindow& window, FormState& state) {
-    state.PauseActive = 1;
-    while (state.PauseActive != 0 && !window.closeRequested()) window.waitForEvents();
+    state.PauseActive = true;
+    while (state.PauseActive && !window.closeRequested()) window.waitForEvents();
 }
 
 void PauseReleaseRule(FormState& state, KeyStateQuery& keys) {
-    if (state.PauseKeyMode == 1) {
+    if (state.PauseKeyMode) {
         if (keys.isKeyReported(VirtualKey::Escape)) return;
         if (keys.isKeyReported(VirtualKey::Left)) return;
     }
-    state.PauseActive = 0;
+    state.PauseActive = false;
 }
 
 }  // namespace vantoro

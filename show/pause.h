@@ -14,9 +14,9 @@ namespace vantoro {
 // events instead of pumping in a loop, so a long pause costs no processor time.
 void Infinity_Pause(ShowWindow& window, FormState& state);
 
-// Runs on every key-down the window receives, whatever the key. In PauseKeyMode 1 (a pause for the
+// Runs on every key-down the window receives, whatever the key. In PauseKeyMode (a pause for the
 // Pause key) a key-down for which Escape or Left arrow is reported does not release the pause;
-// those two queries use up the keys' marks even when no pause waits. In mode 0 every key-down
+// those two queries use up the keys' marks even when no pause waits. Otherwise every key-down
 // releases.
 void PauseReleaseRule(FormState& state, KeyStateQuery& keys);
 

@@ -77,15 +77,15 @@ void BitBtn1Click(ShowWindow& window, FormState& state) {
 void RunShow(ShowWindow& window, FormState& state) {
     KeyStateQuery& keys = window.keys();
     for (;;) {
-        state.PauseKeyMode = 0;
+        state.PauseKeyMode = false;
         if (keys.isKeyReported(VirtualKey::Escape) || window.closeRequested()) return;
         if (keys.isKeyReported(VirtualKey::Left)) {
-            state.PauseKeyMode = 0;
+            state.PauseKeyMode = false;
             ReviewHistory(window, state);
             if (window.closeRequested()) return;
         }
         if (keys.isKeyReported(VirtualKey::Pause)) {
-            state.PauseKeyMode = 1;
+            state.PauseKeyMode = true;
             Infinity_Pause(window, state);
             if (window.closeRequested()) return;
         }

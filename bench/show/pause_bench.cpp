@@ -65,7 +65,7 @@ void BM_PauseProcessorTime(benchmark::State& run) {
 
     double ratio = 0;
     for (auto _ : run) {
-        form->state().PauseKeyMode = 1;
+        form->state().PauseKeyMode = true;
         QTimer::singleShot(kPauseMs, form.get(), [&form] {
             QCoreApplication::postEvent(
                 form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
@@ -77,7 +77,7 @@ void BM_PauseProcessorTime(benchmark::State& run) {
         Infinity_Pause(window, form->state());
         const double processor = processorSeconds() - processorStart;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        if (form->state().PauseActive != 0 || wall * 1000 < kPauseMs) std::abort();
+        if (form->state().PauseActive || wall * 1000 < kPauseMs) std::abort();
         ratio = processor / wall;
     }
     run.counters["cpu_per_wall"] = benchmark::Counter(ratio);

@@ -157,7 +157,7 @@ TEST_F(Form1CatalogueTest, AddButtonScansTheFolderWithTheListCommandsUnavailable
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), added);
     EXPECT_EQ(controlsOf(window).List_Unviewed_Photos->entries(), added);
     EXPECT_EQ(controlsOf(window).Edit1->text(), "1");
-    EXPECT_EQ(window.state().PhotoCounter, 2);
+    EXPECT_EQ(window.state().ScanCounter, 2);
     EXPECT_TRUE(controlsOf(window).CheckBox1->isChecked());
     EXPECT_NE(work.read("Options.ini").find("Not_Viewed_Photos_Enable=1"), std::string::npos);
     EXPECT_GT(controlsOf(window).List_Unviewed_Photos->horizontalExtent(), 0);

@@ -52,7 +52,7 @@ class LayoutTest : public WindowTest {
     }
 
     void expectFullView() const {
-        EXPECT_EQ(form->state().FullViewMode, 1);
+        EXPECT_TRUE(form->state().FullViewMode);
         EXPECT_EQ(form->state().SavedTop, 30);
         EXPECT_EQ(form->state().SavedLeft, 40);
         for (QWidget* control : hideable()) EXPECT_TRUE(control->isHidden());
@@ -80,7 +80,7 @@ TEST_F(LayoutTest, DoubleClickEntersTheFullViewAndEscapeRestoresTheNormalArrange
     expectFullView();
 
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_EQ(form->state().FullViewMode, 0);
+    EXPECT_FALSE(form->state().FullViewMode);
     for (QWidget* control : hideable()) EXPECT_FALSE(control->isHidden());
     EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(form->pos(), QPoint(40, 30));
@@ -135,13 +135,13 @@ TEST_F(LayoutTest, AMaximiseOfTheSizeableWindowIsTakenBack) {
 TEST_F(LayoutTest, TheShowsArrangementLeavesTheFocusWithTheWindowAndKeepsThePosition) {
     form->move(-50, 7000);  // partly off every screen
     form->EnterFullScreenLayout();
-    EXPECT_EQ(form->state().FullViewMode, 0);
+    EXPECT_FALSE(form->state().FullViewMode);
     EXPECT_EQ(form->state().SavedLeft, -50);
     EXPECT_EQ(form->state().SavedTop, 7000);
     EXPECT_EQ(QApplication::focusWidget(), form.get());
     // A double-click during the show changes nothing.
     doubleClickPhoto();
-    EXPECT_EQ(form->state().FullViewMode, 0);
+    EXPECT_FALSE(form->state().FullViewMode);
     // Escape belongs to the show then: FormKeyDown's branch needs the full view.
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(controlsOf(*form).MyStart->isHidden());

@@ -121,8 +121,8 @@ TEST_F(WindowTest, StartUpLoadsTheListsCountsThemAndAppliesTheStoredPosition) {
     EXPECT_EQ(form->state().SavedTop, -20);
     EXPECT_EQ(form->state().SavedLeft, 3000);
     EXPECT_EQ(form->pos(), QPoint(3000, -20));
-    EXPECT_EQ(form->state().FullViewMode, 0);
-    EXPECT_EQ(form->state().PauseKeyMode, 0);
+    EXPECT_FALSE(form->state().FullViewMode);
+    EXPECT_FALSE(form->state().PauseKeyMode);
     for (const QLineEdit* edit : {controlsOf(*form).Edit1, controlsOf(*form).Edit2,
                                   controlsOf(*form).Edit3, controlsOf(*form).Zaderjka}) {
         EXPECT_TRUE(centred(edit));

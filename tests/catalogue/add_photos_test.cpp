@@ -79,7 +79,7 @@ TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
     EXPECT_EQ(listFile(kUnviewedListFile), entries);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, entries);  // plain paths after the scan
     EXPECT_EQ(window.counterText(Counter::Unviewed), "9");
-    EXPECT_EQ(state.PhotoCounter, 9);
+    EXPECT_EQ(state.ScanCounter, 9);
     EXPECT_EQ(window.pumps, 9);
     EXPECT_EQ(window.beeps, 1);
     EXPECT_EQ(window.browseInstructions, std::vector<std::string>{"Выберите каталог"});
@@ -124,7 +124,7 @@ TEST_F(AddPhotosTest, ViewedPhotoInOtherLetterCaseIsCountedAndNumberedButNotAdde
     }
     EXPECT_EQ(numberedPaths, (std::set<std::string>{photo("a.jpg"), photo("d.gif")}));
     EXPECT_EQ(unviewedSet(), numberedPaths);
-    EXPECT_EQ(state.PhotoCounter, 4);
+    EXPECT_EQ(state.ScanCounter, 4);
     EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
 }
 
@@ -164,7 +164,7 @@ TEST_F(AddPhotosTest, AddingBAfterALeavesOnlyTheNewPhotosOfB) {
     EXPECT_EQ(listFile(kUnviewedListFile), onlyB);
     EXPECT_EQ(window.side(ListSide::Unviewed).box, onlyB);
     EXPECT_EQ(window.counterText(Counter::Unviewed), "1");
-    EXPECT_EQ(state.PhotoCounter, 1);
+    EXPECT_EQ(state.ScanCounter, 1);
     EXPECT_EQ(window.unviewedOptionClicks, 1);  // already ticked the second time
 }
 
@@ -174,7 +174,7 @@ TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
     state.UnviewedList.add("y");
     window.side(ListSide::Unviewed).box = {"x", "y"};
     window.setCounterText(Counter::Unviewed, "2");
-    state.PhotoCounter = 5;
+    state.ScanCounter = 5;
     window.chosenFolder.reset();
 
     addPhotos(window, state);
@@ -185,7 +185,7 @@ TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
     EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(window.side(ListSide::Unviewed).box, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
-    EXPECT_EQ(state.PhotoCounter, 0);
+    EXPECT_EQ(state.ScanCounter, 0);
     EXPECT_FALSE(window.unviewedOptionTicked);
     EXPECT_TRUE(window.scanRunningChanges.empty());
 }
@@ -209,7 +209,7 @@ TEST_F(AddPhotosTest, MissingViewedFileEndsTheAddAtTheFirstPhoto) {
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
     EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
-    EXPECT_EQ(state.PhotoCounter, 0);
+    EXPECT_EQ(state.ScanCounter, 0);
     EXPECT_EQ(window.pumps, 0);
     EXPECT_EQ(window.beeps, 0);
     EXPECT_TRUE(window.unviewedOptionTicked);
@@ -258,7 +258,7 @@ TEST_F(AddPhotosTest, LinksToFoldersAreFollowedExceptBackUpThePath) {
     EXPECT_EQ(unviewedSet(),
               (std::set<std::string>{photo("a/p.jpg"), photo("c/r.gif"), photo("a/sibling/r.gif"),
                                      photo("outside/q.png"), photo("dead.jpg")}));
-    EXPECT_EQ(state.PhotoCounter, 5);
+    EXPECT_EQ(state.ScanCounter, 5);
 }
 
 TEST_F(AddPhotosTest, NamesWithLineBreaksArePassedOver) {
@@ -271,7 +271,7 @@ TEST_F(AddPhotosTest, NamesWithLineBreaksArePassedOver) {
 
     EXPECT_EQ(state.UnviewedList.entries(), std::vector<std::string>{photo("ok.jpg")});
     EXPECT_EQ(listFile(kUnviewedListFile), std::vector<std::string>{photo("ok.jpg")});
-    EXPECT_EQ(state.PhotoCounter, 1);
+    EXPECT_EQ(state.ScanCounter, 1);
 }
 
 TEST_F(AddPhotosTest, CloseDuringTheScanFinishesTheAddWithWhatWasFound) {

@@ -12,7 +12,7 @@ namespace {
 TEST(PauseReleaseRule, ReleasesByModeAndTheKeysItQueries) {
     using VK = VirtualKey;
     struct Case {
-        uint8_t mode;
+        bool pauseKeyMode;
         int key;
         bool released;
         std::vector<VK> queries;
@@ -21,25 +21,26 @@ TEST(PauseReleaseRule, ReleasesByModeAndTheKeysItQueries) {
     const int left = static_cast<int>(VK::Left);
     const int pause = static_cast<int>(VK::Pause);
     const Case cases[] = {
-        {0, escape, true, {}},
-        {0, left, true, {}},
-        {0, kSpaceKey, true, {}},
-        {0, pause, true, {}},
-        {1, escape, false, {VK::Escape}},
-        {1, left, false, {VK::Escape, VK::Left}},
-        {1, kSpaceKey, true, {VK::Escape, VK::Left}},
-        {1, pause, true, {VK::Escape, VK::Left}},
+        {false, escape, true, {}},
+        {false, left, true, {}},
+        {false, kSpaceKey, true, {}},
+        {false, pause, true, {}},
+        {true, escape, false, {VK::Escape}},
+        {true, left, false, {VK::Escape, VK::Left}},
+        {true, kSpaceKey, true, {VK::Escape, VK::Left}},
+        {true, pause, true, {VK::Escape, VK::Left}},
     };
     for (const Case& c : cases) {
         FormState state;
-        state.PauseKeyMode = c.mode;
-        state.PauseActive = 1;
+        state.PauseKeyMode = c.pauseKeyMode;
+        state.PauseActive = true;
         FakeKeys keys;
         keys.down(c.key);
         PauseReleaseRule(state, keys);
-        EXPECT_EQ(state.PauseActive == 0, c.released)
-            << "mode " << int(c.mode) << ", key " << c.key;
-        EXPECT_EQ(keys.queries, c.queries) << "mode " << int(c.mode) << ", key " << c.key;
+        EXPECT_EQ(!state.PauseActive, c.released)
+            << "Pause key mode " << c.pauseKeyMode << ", key " << c.key;
+        EXPECT_EQ(keys.queries, c.queries)
+            << "Pause key mode " << c.pauseKeyMode << ", key " << c.key;
     }
 }
 
@@ -52,7 +53,7 @@ TEST(InfinityPause, SleepsInTheEventWaitUntilAKeyDownReleasesIt) {
     Infinity_Pause(window, state);
     EXPECT_TRUE(mouseHandled);
     EXPECT_EQ(window.now, 600'000);
-    EXPECT_EQ(state.PauseActive, 0);
+    EXPECT_FALSE(state.PauseActive);
     // Each wait returns after an event; a loop pumping without waiting would have pumped here.
     EXPECT_EQ(window.waits, 2);
     EXPECT_EQ(window.pumps, 0);

@@ -250,7 +250,7 @@ TEST_F(ShowRun, PausePressedInADelayPausesAtTheNextCycle) {
     EXPECT_EQ(window.loads[1].time, 4000);
     EXPECT_EQ(window.loads[2].time, 5000);
     EXPECT_EQ(window.now, 6000);
-    EXPECT_EQ(state.PauseKeyMode, 0);
+    EXPECT_FALSE(state.PauseKeyMode);
 }
 
 TEST_F(ShowRun, PausePressedDuringAReviewPausesRightAfterIt) {
