@@ -17,7 +17,7 @@ namespace vantoro {
 
 namespace {
 
-// Labels grow to fit their text, as the designed ones did; the designed size is the least.
+// A label grows to fit its text in the program's font and never shrinks below its designed size.
 void fitToText(QLabel* label) {
     const QFontMetrics metrics(label->font());
     label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text())),

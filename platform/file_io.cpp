@@ -190,7 +190,8 @@ void saveFileSafely(const std::string& path, std::string_view bytes) {
     struct stat old;
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) throw EFCreateError(shownPath, errno);
-    // A read-only file is refused as it always was, although the folder would allow a rename.
+    // A file without write permission is refused, although the folder would allow a rename: the
+    // user who made it read-only wants it kept as it is.
     if (exists && ::access(target.c_str(), W_OK) != 0) throw EFCreateError(shownPath, errno);
     // Devices and pipes are written, never replaced.
     if (exists && !S_ISREG(old.st_mode)) return writeInPlace(target, shownPath, bytes);

@@ -26,8 +26,8 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Section and key names are compared as the profile service of old did for plain names: letters
-// without regard to case, every other byte exactly.
+// Section and key names match without regard to the case of the ASCII letters; every other byte
+// must be equal, so a name in another script matches only as written.
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
