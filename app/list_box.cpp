@@ -1,5 +1,7 @@
 #include "app/list_box.h"
 
+#include <unicode/utf8.h>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,33 +51,6 @@ class ListBoxDelegate : public QStyledItemDelegate {
   private:
     ListBox* box_;
 };
-
-// Decodes one UTF-8 sequence at text[i]; -1 for a malformed one.
-int32_t nextCodePoint(std::string_view text, size_t& i) {
-    const auto byte = static_cast<unsigned char>(text[i++]);
-    if (byte < 0x80) return byte;
-    int more = 0;
-    int32_t code = 0;
-    if ((byte & 0xE0) == 0xC0) {
-        more = 1;
-        code = byte & 0x1F;
-    } else if ((byte & 0xF0) == 0xE0) {
-        more = 2;
-        code = byte & 0x0F;
-    } else if ((byte & 0xF8) == 0xF0) {
-        more = 3;
-        code = byte & 0x07;
-    } else {
-        return -1;
-    }
-    for (; more > 0; --more) {
-        if (i >= text.size()) return -1;
-        const auto next = static_cast<unsigned char>(text[i++]);
-        if ((next & 0xC0) != 0x80) return -1;
-        code = (code << 6) | (next & 0x3F);
-    }
-    return code;
-}
 
 }  // namespace
 
@@ -252,13 +227,12 @@ int ListBox::widestEntryWidth() const {
         const std::string_view text = model_->entry(n);
         int64_t x = 0;
         bool plain = true;
-        for (size_t i = 0; i < text.size();) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            int32_t code = byte;
-            if (byte < 0x80)
-                ++i;
-            else
-                code = nextCodePoint(text, i);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        const auto size = static_cast<int64_t>(text.size());
+        for (int64_t i = 0; i < size;) {
+            // Negative for a malformed sequence, which is then shaped in full, as it is drawn.
+            UChar32 code;
+            U8_NEXT(bytes, i, size, code);
             if (code == '\t') {
                 x = nextStop(x);
                 continue;

@@ -138,7 +138,7 @@ TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
 }
 
 // Pairs of letters that kern, marks that combine, characters outside the basic plane, tabs and
-// bytes that are not UTF-8 all take the width they are drawn with.
+// bytes that are not UTF-8 (overlong forms included) all take the width they are drawn with.
 TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
     ListBox box;
     const std::vector<std::vector<std::string>> cases = {
@@ -150,6 +150,9 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         {"/\xf0\x9f\x93\xb7\xf0\x9f\x93\xb7.jpg", "/xx.jpg"},
         {"12\t/photos/a.jpg", "3\t/photos/a.jpg"},
         {"/bad\xff\xfe.jpg", "/bad.jpg"},
+        // Overlong forms of "/" are not UTF-8: each byte is drawn as a replacement character,
+        // far wider than the slash they would spell.
+        {"/\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf.jpg", "/xxxxxxxx.jpg"},
     };
     for (const std::vector<std::string>& entries : cases) {
         box.fillFrom(entries);
