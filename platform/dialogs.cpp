@@ -57,6 +57,17 @@ QMargins frameMarginsOf(const QWidget* window) {
             frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
+// The message box and the error box: modal, centred, the application title as caption, one OK
+// button; they differ by their icon alone.
+void showOkBox(QMessageBox::Icon icon, std::string_view text) {
+    ScreenCentredBox box;
+    box.setIcon(icon);
+    box.setWindowTitle(applicationTitle());
+    box.setText(displayText(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    runBox(box);
+}
+
 bool askHook(DialogCall::Kind kind, std::string text, std::string* folder = nullptr) {
     DialogCall call{kind, std::move(text)};
     std::string ignored;
@@ -102,12 +113,7 @@ void ShowMessage(std::string_view text) {
         askHook(DialogCall::Kind::Message, std::string(text));
         return;
     }
-    ScreenCentredBox box;
-    box.setIcon(QMessageBox::NoIcon);
-    box.setWindowTitle(applicationTitle());
-    box.setText(displayText(text));
-    box.setStandardButtons(QMessageBox::Ok);
-    runBox(box);
+    showOkBox(QMessageBox::NoIcon, text);
 }
 
 bool confirmYesNo(std::string_view text) {
@@ -144,12 +150,7 @@ void showError(std::string_view message) {
         askHook(DialogCall::Kind::Error, std::move(text));
         return;
     }
-    ScreenCentredBox box;
-    box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(applicationTitle());
-    box.setText(displayText(text));
-    box.setStandardButtons(QMessageBox::Ok);
-    runBox(box);
+    showOkBox(QMessageBox::Critical, text);
 }
 
 void setDialogHookForTests(DialogHook hook) {

@@ -6,43 +6,25 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
+#include <utility>
 
 namespace vantoro {
 
 namespace {
 
-// Slot of each watched key in the marks table, or -1.
-int slotOfQtKey(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Pause:
-            return 0;
-        case Qt::Key_Escape:
-            return 1;
-        case Qt::Key_Left:
-            return 2;
-        case Qt::Key_Right:
-            return 3;
-        case Qt::Key_Delete:
-            return 4;
-        default:
-            return -1;
-    }
-}
+// The watched keys and the toolkit's key of each.
+constexpr std::pair<int, VirtualKey> kWatchedKeys[] = {
+    {Qt::Key_Pause, VirtualKey::Pause},   {Qt::Key_Escape, VirtualKey::Escape},
+    {Qt::Key_Left, VirtualKey::Left},     {Qt::Key_Right, VirtualKey::Right},
+    {Qt::Key_Delete, VirtualKey::Delete},
+};
 
-int slotOfVirtualKey(VirtualKey key) {
-    switch (key) {
-        case VirtualKey::Pause:
-            return 0;
-        case VirtualKey::Escape:
-            return 1;
-        case VirtualKey::Left:
-            return 2;
-        case VirtualKey::Right:
-            return 3;
-        case VirtualKey::Delete:
-            return 4;
+std::optional<VirtualKey> watchedKeyOf(int qtKey) {
+    for (const auto& [watched, key] : kWatchedKeys) {
+        if (watched == qtKey) return key;
     }
-    return -1;
+    return std::nullopt;
 }
 
 // One key press travels through several receivers: the top-level QWindow, then the focus widget,
@@ -92,12 +74,14 @@ ApplicationKeyboard& ApplicationKeyboard::instance() {
     return *keyboard;
 }
 
-ApplicationKeyboard::ApplicationKeyboard() = default;
+ApplicationKeyboard::ApplicationKeyboard() {
+    for (const auto& [qtKey, key] : kWatchedKeys) marks_[key] = {};
+}
 
 bool ApplicationKeyboard::isKeyReported(VirtualKey key) {
-    int slot = slotOfVirtualKey(key);
-    if (slot < 0) return false;
-    KeyMarks& marks = marks_[slot];
+    const auto found = marks_.find(key);
+    if (found == marks_.end()) return false;
+    KeyMarks& marks = found->second;
     bool reported = marks.down || marks.pressedSinceQuery;
     marks.pressedSinceQuery = false;
     return reported;
@@ -107,8 +91,8 @@ bool ApplicationKeyboard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
-            int slot = slotOfQtKey(keyEvent->key());
-            if (slot < 0) break;
+            const std::optional<VirtualKey> key = watchedKeyOf(keyEvent->key());
+            if (!key) break;
             if (isLaterStopOf(lastPress, event, watched)) {
                 lastPress.receiver = watched;
                 lastPress.receiverWasWindow = false;
@@ -117,7 +101,7 @@ bool ApplicationKeyboard::eventFilter(QObject* watched, QEvent* event) {
             lastPress.event = event;
             lastPress.receiver = watched;
             lastPress.receiverWasWindow = qobject_cast<QWindow*>(watched) != nullptr;
-            KeyMarks& marks = marks_[slot];
+            KeyMarks& marks = marks_[*key];
             // Autorepeat while the key is held is not a new press; it only matters when the first
             // press went unseen (made while another program had the focus).
             if (!keyEvent->isAutoRepeat() || !marks.down) marks.pressedSinceQuery = true;
@@ -126,18 +110,18 @@ bool ApplicationKeyboard::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyRelease: {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
-            int slot = slotOfQtKey(keyEvent->key());
+            const std::optional<VirtualKey> key = watchedKeyOf(keyEvent->key());
             // An autorepeat release comes while the key is still held.
-            if (slot >= 0 && !keyEvent->isAutoRepeat()) marks_[slot].down = false;
+            if (key && !keyEvent->isAutoRepeat()) marks_[*key].down = false;
             break;
         }
         case QEvent::ApplicationDeactivate:
-            for (KeyMarks& marks : marks_) marks.down = false;
+            for (auto& [key, marks] : marks_) marks.down = false;
             break;
         case QEvent::ApplicationStateChange:
             if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
                 Qt::ApplicationActive) {
-                for (KeyMarks& marks : marks_) marks.down = false;
+                for (auto& [key, marks] : marks_) marks.down = false;
             }
             break;
         default:

@@ -2,6 +2,7 @@
 // The real key-state query (platform/key_state.h) over the toolkit's key events.
 
 #include <QObject>
+#include <map>
 
 #include "platform/key_state.h"
 
@@ -26,7 +27,7 @@ class ApplicationKeyboard : public QObject, public KeyStateQuery {
         bool down = false;
         bool pressedSinceQuery = false;
     };
-    KeyMarks marks_[5];
+    std::map<VirtualKey, KeyMarks> marks_;  // the watched keys'; the rest are never reported
 };
 
 }  // namespace vantoro
