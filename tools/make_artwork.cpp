@@ -1,6 +1,6 @@
 // Draws the program's artwork: the icon at its eight sizes, the start picture and the about box's
 // program picture. Run from the build folder with the assets folder as its argument:
-//   cmake --build build --target vantoro-artwork && build/app/vantoro-artwork assets
+//   cmake --build build --target vantoro-artwork && build/tools/vantoro-artwork assets
 
 #include <QDir>
 #include <QGuiApplication>
