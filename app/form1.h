@@ -15,9 +15,9 @@
 #include <array>
 #include <string>
 
+#include "ports/window_port.h"
 #include "state/form_state.h"
 #include "state/list_side.h"
-#include "state/window_port.h"
 
 class QCheckBox;
 class QFrame;

@@ -13,7 +13,7 @@ namespace vantoro {
 
 class TForm1;
 
-// What both ports have (state/window_port.h), once for either.
+// What both ports have (ports/window_port.h), once for either.
 template <typename Port>
 class Form1Port : public Port {
   public:

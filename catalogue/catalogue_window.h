@@ -1,13 +1,13 @@
 #pragma once
 // What the catalogue needs from the main window besides what every port has
-// (state/window_port.h). The window implements it with its controls; tests implement it with a
+// (ports/window_port.h). The window implements it with its controls; tests implement it with a
 // scripted fake.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "state/window_port.h"
+#include "ports/window_port.h"
 
 namespace vantoro {
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the show needs from the main window besides what every port has (state/window_port.h). The
+// What the show needs from the main window besides what every port has (ports/window_port.h). The
 // window implements it with its controls; the show's tests implement it with scripted keys and a
 // virtual clock, so nothing here may assume real time.
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "state/window_port.h"
+#include "ports/window_port.h"
 
 namespace vantoro {
 

@@ -1,9 +1,10 @@
 #pragma once
-// What the show and the catalogue both need from the main window: its event pump and close
-// request, the key-state query, the message box and the beep, the photo view, the counters and the
-// delay box, and the list box of each side. Each subsystem's port (show/show_window.h,
-// catalogue/catalogue_window.h) adds only its own; the main window implements them with its
-// controls, tests with scripted fakes.
+// The main window's interface, as the subsystems below the window see it. This is what the show
+// and the catalogue both need: the event pump and close request, the key-state query, the message
+// box and the beep, the photo view, the counters and the delay box, and the list box of each side.
+// Each subsystem's own port (show/show_window.h, catalogue/catalogue_window.h) adds only its own;
+// the main window implements them with its controls (app/form1_ports.*), tests with scripted
+// fakes. A header alone: it is the subsystems' contract with the window, not a library.
 
 #include <string>
 #include <string_view>
