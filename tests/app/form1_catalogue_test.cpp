@@ -26,13 +26,13 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "tests/catalogue/temp_work_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
 using testing::controlsOf;
-using testing::TempWorkFolder;
+using testing::ScratchFolder;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -107,7 +107,7 @@ class Form1CatalogueTest : public ::testing::Test {
         return found;
     }
 
-    TempWorkFolder work;
+    ScratchFolder work;
     std::unique_ptr<TForm1> form;
     std::vector<DialogCall> dialogs;
     std::optional<std::string> chosenFolder;

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/scratch_folder.h"
+
 namespace vantoro::testing {
 namespace {
 
@@ -28,9 +30,6 @@ void write(const fs::path& path, const std::string& bytes) {
 class LauncherTest : public ::testing::Test {
   protected:
     LauncherTest() {
-        std::string pattern = (fs::temp_directory_path() / "vantoro-launch-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
         fs::create_directories(root / "bin");
         fs::create_directories(root / "home");
         fs::copy_file(VANTORO_BUILT_LAUNCHER, root / "bin/vantoro-launch");
@@ -40,11 +39,6 @@ class LauncherTest : public ::testing::Test {
               "printf %s \"${QT_QPA_PLATFORM:-}\" > \"$WHERE_FILE.platform\"\n");
         fs::permissions(root / "bin/vantoro", fs::perms::owner_all);
     }
-    ~LauncherTest() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
     // Runs the launcher with HOME in the scratch folder, and the display variables unset unless
     // given as "NAME=value ..."; the folder the program started in.
     std::string launch(bool withDataHome, const std::string& display = "") {
@@ -62,7 +56,8 @@ class LauncherTest : public ::testing::Test {
         return where;
     }
 
-    fs::path root;
+    const ScratchFolder scratch{ScratchFolder::Use::Aside};
+    const fs::path root{scratch.path()};
 };
 
 TEST_F(LauncherTest, PreparesTheFolderOnceAndNeverReplacesAFile) {

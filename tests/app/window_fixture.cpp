@@ -25,11 +25,7 @@ constexpr char kUnprivilegedMark[] = "VANTORO_APP_TESTS_UNPRIVILEGED";
 
 }  // namespace
 
-WindowTest::WindowTest() : previousFolder_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantoro-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+WindowTest::WindowTest() {
     writeFile("Start_Image.jpg", smallJpeg());
     writeLists({}, {});
     setDialogHookForTests([this](const DialogCall& call, std::string*) {
@@ -40,9 +36,6 @@ WindowTest::WindowTest() : previousFolder_(std::filesystem::current_path()) {
 
 WindowTest::~WindowTest() {
     setDialogHookForTests({});
-    std::error_code ignored;
-    std::filesystem::current_path(previousFolder_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void WindowTest::writeFile(const std::string& name, const std::string& bytes) const {

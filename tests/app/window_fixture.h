@@ -13,6 +13,7 @@
 
 #include "app/form1.h"
 #include "form_controls.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro::testing {
 
@@ -21,7 +22,7 @@ class WindowTest : public ::testing::Test {
     WindowTest();
     ~WindowTest() override;
 
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
     std::string settingsPath() const { return path("Options.ini"); }
 
     void writeFile(const std::string& name, const std::string& bytes) const;
@@ -47,8 +48,7 @@ class WindowTest : public ::testing::Test {
     const std::vector<std::string>& errors() const { return errors_; }
 
   private:
-    std::string previousFolder_;
-    std::string folder_;
+    ScratchFolder folder_;
     std::vector<std::string> errors_;
 };
 

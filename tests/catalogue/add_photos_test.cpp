@@ -13,13 +13,13 @@
 #include "fake_catalogue_window.h"
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "temp_work_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
 using testing::FakeCatalogueWindow;
-using testing::TempWorkFolder;
+using testing::ScratchFolder;
 
 class AddPhotosTest : public ::testing::Test {
   protected:
@@ -41,7 +41,7 @@ class AddPhotosTest : public ::testing::Test {
     }
     std::string photo(const std::string& name) const { return work / ("photos/" + name); }
 
-    TempWorkFolder work;
+    ScratchFolder work;
     FakeCatalogueWindow window;
     FormState state;
 };

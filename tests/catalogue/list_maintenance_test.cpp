@@ -9,13 +9,13 @@
 #include "fake_catalogue_window.h"
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "temp_work_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
 using testing::FakeCatalogueWindow;
-using testing::TempWorkFolder;
+using testing::ScratchFolder;
 
 const std::vector<std::string> kUnviewed{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
 const std::vector<std::string> kViewed{"/v/x.png", "/v/y.png"};
@@ -39,7 +39,7 @@ class ListMaintenanceTest : public ::testing::Test {
         window.side(side).selected = index;
     }
 
-    TempWorkFolder work;
+    ScratchFolder work;
     FakeCatalogueWindow window;
     FormState state;
 };

@@ -19,8 +19,8 @@
 
 #include "platform/errors.h"
 #include "platform/folder_dialog.h"
-#include "scratch_folder.h"
-#include "temp_folder.h"
+#include "tests/platform/file_checks.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
@@ -212,7 +212,7 @@ TEST_F(RealDialogs, ConfirmationLooksAsDocumentedAndOnlyYesConfirms) {
 }
 
 TEST_F(RealDialogs, FolderBrowserOpensWithNothingChosenAndGivesThePathWithoutSlash) {
-    testing::TempFolder folder;
+    testing::ScratchFolder folder{testing::ScratchFolder::Use::Aside};
     const QString chosen = QDir(QString::fromStdString(folder.path())).canonicalPath();
     struct Pick {
         QString typed;  // into the path field; OK is pressed when it is enabled, else Cancel
@@ -264,7 +264,7 @@ class HomeFolder {
 };
 
 TEST_F(RealDialogs, FolderBrowserGivesThePickedFolderByteForByteAndATypedPathAsUtf8) {
-    testing::scratch::ScratchFolder folder;
+    testing::ScratchFolder folder;
     const std::string latin1 = "Caf\xE9";                   // "Café" in Latin-1
     const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // "Привет" in CP1251
     for (const std::string& name : {latin1, cp1251, std::string("Фото"), std::string("Zeta")}) {

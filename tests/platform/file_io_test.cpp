@@ -9,19 +9,19 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
 
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::writeBytes;
 using testing::scratch::ChildReport;
 using testing::scratch::inChildProcess;
 using testing::scratch::messageOf;
 using testing::scratch::modeOf;
 using testing::scratch::namesIn;
-using testing::scratch::readBytes;
-using testing::scratch::ScratchFolder;
-using testing::scratch::writeBytes;
 
 TEST(ReadWholeFile, GivesEveryByteIncludingZeroAndNonUtf8) {
     ScratchFolder folder;
@@ -101,7 +101,7 @@ TEST(SaveFileSafely, ReadOnlyTargetIsRefusedAndLeftWhole) {
     ScratchFolder folder;
     std::string report = inChildProcess(true, [&folder] {
         ChildReport check;
-        testing::scratch::writeBytes("list.txt", "kept\r\n");
+        testing::writeBytes("list.txt", "kept\r\n");
         ::chmod("list.txt", 0444);
         check.expectEqual(messageOf<EFCreateError>([] { saveFileSafely("list.txt", "lost\r\n"); }),
                           "Cannot create file \"" + (folder / "list.txt") + "\". Permission denied",
@@ -122,7 +122,7 @@ TEST(SaveFileSafely, LockedFolderWritesAWritableFileInPlace) {
     std::string report = inChildProcess(true, [&folder] {
         ChildReport check;
         ::mkdir("locked", 0755);
-        testing::scratch::writeBytes("locked/list.txt", "a much longer old content\r\n");
+        testing::writeBytes("locked/list.txt", "a much longer old content\r\n");
         ::chmod("locked", 0555);
         saveFileSafely("locked/list.txt", "new\r\n");
         check.expectEqual(readBytes("locked/list.txt"), std::string("new\r\n"), "content");

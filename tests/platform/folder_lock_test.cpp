@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::writeBytes;
 
 constexpr char kLockName[] = ".lock";
 
 TEST(FolderLock, OneHolderAtATimeUntilItLetsGo) {
-    TempFolder folder;
+    ScratchFolder folder{ScratchFolder::Use::Aside};
     auto first = std::make_unique<FolderLock>(folder.path(), kLockName);
     EXPECT_TRUE(first->held());
     EXPECT_FALSE(first->heldElsewhere());
@@ -37,14 +37,14 @@ TEST(FolderLock, OneHolderAtATimeUntilItLetsGo) {
 }
 
 TEST(FolderLock, ALockFileLeftBehindBlocksNobody) {
-    TempFolder folder;
-    writeBytes(folder.file(kLockName), "left by a copy that died");
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    writeBytes((folder / kLockName), "left by a copy that died");
     const FolderLock lock(folder.path(), kLockName);
     EXPECT_TRUE(lock.held());
 }
 
 TEST(FolderLock, EachFolderHasALockOfItsOwn) {
-    TempFolder one, other;
+    ScratchFolder one{ScratchFolder::Use::Aside}, other{ScratchFolder::Use::Aside};
     const FolderLock first(one.path(), kLockName);
     const FolderLock second(other.path(), kLockName);
     EXPECT_TRUE(first.held());
@@ -52,14 +52,14 @@ TEST(FolderLock, EachFolderHasALockOfItsOwn) {
 }
 
 TEST(FolderLock, AFolderWhereNoLockCanBeMadeIsOwnedByNobody) {
-    TempFolder folder;
-    const FolderLock lock(folder.file("missing"), kLockName);
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    const FolderLock lock((folder / "missing"), kLockName);
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(lock.heldElsewhere());
 }
 
 TEST(FolderLock, AKilledHolderLetsGo) {
-    TempFolder folder;
+    ScratchFolder folder{ScratchFolder::Use::Aside};
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();

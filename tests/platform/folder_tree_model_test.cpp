@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
@@ -27,11 +27,11 @@ class FolderTree : public ::testing::Test {
              {kLatin1, kCp1251, kUtf8, std::string("f10"), std::string("f2"), std::string("beta"),
               std::string("Alpha"), std::string(".hidden"), kLatin1 + "/inner",
               std::string("f2/deeper")}) {
-            ASSERT_EQ(::mkdir(folder.file(name).c_str(), 0755), 0) << name;
+            ASSERT_EQ(::mkdir((folder / name).c_str(), 0755), 0) << name;
         }
-        testing::scratch::writeBytes(folder.file("photo.jpg"), "not a folder");
-        ASSERT_EQ(::symlink(folder.file("beta").c_str(), folder.file("link to beta").c_str()), 0);
-        ASSERT_EQ(::symlink(folder.file("gone").c_str(), folder.file("broken link").c_str()), 0);
+        testing::writeBytes((folder / "photo.jpg"), "not a folder");
+        ASSERT_EQ(::symlink((folder / "beta").c_str(), (folder / "link to beta").c_str()), 0);
+        ASSERT_EQ(::symlink((folder / "gone").c_str(), (folder / "broken link").c_str()), 0);
     }
 
     // The shown names and the paths of the folder's items.
@@ -59,9 +59,7 @@ class FolderTree : public ::testing::Test {
 
     void TearDown() override { QLocale::setDefault(previousLocale_); }
 
-    struct Folder : testing::scratch::ScratchFolder {
-        std::string file(const std::string& name) const { return *this / name; }
-    } folder;
+    testing::ScratchFolder folder;
     FolderTreeModel model;
 
   private:
@@ -77,11 +75,10 @@ TEST_F(FolderTree, ShowsEveryFolderSortedAndKeepsItsBytes) {
     // Russian, Cyrillic comes first; digits sort by value and letter case is ignored ("Ï" is an I).
     EXPECT_EQ(namesBelow(scratch), (std::vector<QString>{"Фото", "Alpha", "beta", "Café", "f2",
                                                          "f10", "Ïðèâåò", "link to beta"}));
-    EXPECT_EQ(
-        pathsBelow(scratch),
-        (std::vector<std::string>{folder.file(kUtf8), folder.file("Alpha"), folder.file("beta"),
-                                  folder.file(kLatin1), folder.file("f2"), folder.file("f10"),
-                                  folder.file(kCp1251), folder.file("link to beta")}));
+    EXPECT_EQ(pathsBelow(scratch),
+              (std::vector<std::string>{(folder / kUtf8), (folder / "Alpha"), (folder / "beta"),
+                                        (folder / kLatin1), (folder / "f2"), (folder / "f10"),
+                                        (folder / kCp1251), (folder / "link to beta")}));
 }
 
 TEST_F(FolderTree, ReadsAFolderOnlyWhenItIsOpened) {
@@ -97,7 +94,7 @@ TEST_F(FolderTree, ReadsAFolderOnlyWhenItIsOpened) {
     EXPECT_EQ(model.parent(latin1), scratch);
     EXPECT_EQ(model.rowCount(latin1), 0);
     model.fetchMore(latin1);
-    EXPECT_EQ(pathsBelow(latin1), (std::vector<std::string>{folder.file(kLatin1 + "/inner")}));
+    EXPECT_EQ(pathsBelow(latin1), (std::vector<std::string>{(folder / kLatin1 + "/inner")}));
     // An empty folder, once read, has no subfolders to show.
     const QModelIndex alpha = itemNamed(scratch, "Alpha");
     model.fetchMore(alpha);
@@ -109,12 +106,12 @@ TEST_F(FolderTree, FindsAFolderByItsBytesOrItsNearestShownAncestor) {
         std::string path;
         std::string found;
     } cases[] = {
-        {folder.file(kCp1251), folder.file(kCp1251)},
-        {folder.file(kLatin1 + "/inner"), folder.file(kLatin1 + "/inner")},
-        {folder.file(kLatin1) + "//inner/", folder.file(kLatin1 + "/inner")},
-        {folder.file("f2/deeper/missing"), folder.file("f2/deeper")},
-        {folder.file(".hidden"), folder.path()},
-        {folder.file("photo.jpg"), folder.path()},
+        {(folder / kCp1251), (folder / kCp1251)},
+        {(folder / kLatin1 + "/inner"), (folder / kLatin1 + "/inner")},
+        {(folder / kLatin1) + "//inner/", (folder / kLatin1 + "/inner")},
+        {(folder / "f2/deeper/missing"), (folder / "f2/deeper")},
+        {(folder / ".hidden"), folder.path()},
+        {(folder / "photo.jpg"), folder.path()},
         {"Caf\xC3\xA9", "/"},  // not absolute: from the root, and there is no such folder there
         {"/", "/"},
     };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
@@ -43,11 +43,11 @@ TEST(LargeBlocks, ATextKeepsItsBytesAcrossEveryGrowth) {
 }
 
 TEST(LargeBlocks, AFileReadWholeIntoALargeTextIsTheFileByteForByte) {
-    testing::scratch::ScratchFolder folder;
+    testing::ScratchFolder folder;
     std::string bytes(kHugePage + 77, 'a');
     bytes[5] = '\0';
     bytes.back() = '\xff';
-    testing::scratch::writeBytes("big.txt", bytes);
+    testing::writeBytes("big.txt", bytes);
     EXPECT_EQ(std::string_view(readWholeFileAs<LargeText>("big.txt")), bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
 using testing::readBytes;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::writeBytes;
 using namespace std::string_literals;
 
@@ -65,8 +66,8 @@ TEST(ProfileRead, ReadsWhatTheServiceWrites) {
         {"8-bit name", "[\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8]\r\nZaderjka=5\r\n", "5",
          "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8"},
     };
-    TempFolder folder;
-    const std::string path = folder.file("Options.ini");
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    const std::string path = (folder / "Options.ini");
     for (const ReadCase& c : cases) {
         writeBytes(path, c.content);
         EXPECT_EQ(readProfileString(c.section, c.key, kDefault, path), c.expected) << c.what;
@@ -74,15 +75,15 @@ TEST(ProfileRead, ReadsWhatTheServiceWrites) {
 }
 
 TEST(ProfileRead, MissingOrUnreadableFileGivesTheDefault) {
-    TempFolder folder;
-    EXPECT_EQ(readProfileString("Nastroyki", "Top", kDefault, folder.file("none.ini")), kDefault);
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    EXPECT_EQ(readProfileString("Nastroyki", "Top", kDefault, (folder / "none.ini")), kDefault);
     EXPECT_EQ(readProfileString("Nastroyki", "Top", kDefault, folder.path()), kDefault);
-    EXPECT_EQ(readProfileString("Nastroyki", "Top", "", folder.file("none.ini")), "");
+    EXPECT_EQ(readProfileString("Nastroyki", "Top", "", (folder / "none.ini")), "");
 }
 
 TEST(ProfileRead, LongValuesComeBackCutTo2047Characters) {
-    TempFolder folder;
-    const std::string path = folder.file("Options.ini");
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    const std::string path = (folder / "Options.ini");
     for (size_t length : {2046u, 2047u, 2048u, 100000u}) {
         std::string value;
         for (size_t i = 0; i < length; ++i) value += static_cast<char>('a' + i % 26);
@@ -131,8 +132,8 @@ TEST(ProfileWrite, ChangesExactlyOneKey) {
         {"value with blanks and 8-bit bytes", "[Nastroyki]\r\nZaderjka=1\r\n", "Zaderjka",
          "\xEF\xE0\xF3\xE7\xE0 2", "[Nastroyki]\r\nZaderjka=\xEF\xE0\xF3\xE7\xE0 2\r\n"},
     };
-    TempFolder folder;
-    const std::string path = folder.file("Options.ini");
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    const std::string path = (folder / "Options.ini");
     for (const WriteCase& c : cases) {
         writeBytes(path, c.before);
         EXPECT_TRUE(writeProfileString("Nastroyki", c.key, c.value, path)) << c.what;
@@ -141,8 +142,8 @@ TEST(ProfileWrite, ChangesExactlyOneKey) {
 }
 
 TEST(ProfileWrite, CreatesFileSectionAndKeysThatReadBack) {
-    TempFolder folder;
-    const std::string path = folder.file("Options.ini");
+    ScratchFolder folder{ScratchFolder::Use::Aside};
+    const std::string path = (folder / "Options.ini");
     ASSERT_TRUE(writeProfileString("Nastroyki", "Zaderjka", "5", path));
     EXPECT_EQ(readBytes(path), "[Nastroyki]\r\nZaderjka=5\r\n");
 
@@ -175,21 +176,21 @@ bool runUnprivileged(const std::function<bool()>& check) {
 }
 
 TEST(ProfileWrite, RefusedWritesGiveFalseAndChangeNothing) {
-    TempFolder folder;
+    ScratchFolder folder{ScratchFolder::Use::Aside};
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     const std::string before = "[Nastroyki]\r\nTop=1\r\n";
 
-    EXPECT_FALSE(writeProfileString("Nastroyki", "Top", "2", folder.file("none/Options.ini")));
+    EXPECT_FALSE(writeProfileString("Nastroyki", "Top", "2", (folder / "none/Options.ini")));
     EXPECT_FALSE(writeProfileString("Nastroyki", "Top", "2", folder.path()));
 
-    const std::string readOnly = folder.file("read-only.ini");
+    const std::string readOnly = (folder / "read-only.ini");
     writeBytes(readOnly, before);
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     EXPECT_TRUE(
         runUnprivileged([&] { return !writeProfileString("Nastroyki", "Top", "2", readOnly); }));
     EXPECT_EQ(readBytes(readOnly), before);
 
-    const std::string lockedFolder = folder.file("locked");
+    const std::string lockedFolder = (folder / "locked");
     ASSERT_EQ(::mkdir(lockedFolder.c_str(), 0555), 0);
     const std::string inLocked = lockedFolder + "/Options.ini";
     EXPECT_TRUE(

@@ -5,15 +5,15 @@
 #include <QDir>
 #include <QStringList>
 
-#include "temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 TEST(DesktopOpener, AddressesAsGivenFilesAgainstTheWorkingFolder) {
-    TempFolder folder;
+    ScratchFolder folder{ScratchFolder::Use::Aside};
     const QString previous = QDir::currentPath();
     const QString work = QDir(QString::fromStdString(folder.path())).canonicalPath();
     ASSERT_TRUE(QDir::setCurrent(work));

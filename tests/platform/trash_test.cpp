@@ -16,19 +16,19 @@
 
 #include "percent_decoded.h"
 #include "platform/errors.h"
-#include "scratch_folder.h"
-#include "temp_folder.h"
+#include "tests/platform/file_checks.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::TempFolder;
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::writeBytes;
 using testing::scratch::ChildReport;
 using testing::scratch::inChildProcess;
 using testing::scratch::modeOf;
 using testing::scratch::namesIn;
-using testing::scratch::readBytes;
-using testing::scratch::writeBytes;
 
 bool exists(const std::string& path) {
     struct stat info;
@@ -95,10 +95,10 @@ class TrashTest : public ::testing::Test {
             ::unsetenv("XDG_DATA_HOME");
         }
     }
-    std::string data() const { return folder.file("data"); }
-    std::string trash() const { return folder.file("data/Trash"); }
+    std::string data() const { return (folder / "data"); }
+    std::string trash() const { return (folder / "data/Trash"); }
 
-    TempFolder folder;
+    ScratchFolder folder{ScratchFolder::Use::Aside};
     bool hadOld = false;
     std::string oldValue;
 };
@@ -136,8 +136,8 @@ TEST_F(TrashTest, EachNameLandsInTheTrashWithItsPathKeptExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::create_directories(folder.file(c.folder));
-        const std::string photo = folder.file(c.folder + "/" + c.name);
+        std::filesystem::create_directories((folder / c.folder));
+        const std::string photo = (folder / c.folder + "/" + c.name);
         writeBytes(photo, std::string("jpeg of ") + c.what);
         std::string reason = "untouched";
         ASSERT_TRUE(moveFileToTrash(photo, &reason)) << reason;
@@ -154,8 +154,8 @@ TEST_F(TrashTest, EachNameLandsInTheTrashWithItsPathKeptExactly) {
 }
 
 TEST_F(TrashTest, TheBytesOfTheNameAreTheFileTrashedNotALookAlike) {
-    const std::string oddName = folder.file("photo\xFF.jpg");
-    const std::string lookAlike = folder.file("photo\xEF\xBF\xBD.jpg");
+    const std::string oddName = (folder / "photo\xFF.jpg");
+    const std::string lookAlike = (folder / "photo\xEF\xBF\xBD.jpg");
     writeBytes(oddName, "a");
     writeBytes(lookAlike, "b");
     std::string reason;
@@ -168,7 +168,7 @@ TEST_F(TrashTest, TheBytesOfTheNameAreTheFileTrashedNotALookAlike) {
 TEST_F(TrashTest, AFileLeftInTheTrashWithoutItsInfoKeepsItsName) {
     std::filesystem::create_directories(trash() + "/files");
     writeBytes(trash() + "/files/orphan.jpg", "left");
-    const std::string photo = folder.file("orphan.jpg");
+    const std::string photo = (folder / "orphan.jpg");
     writeBytes(photo, "new");
     std::string reason;
     ASSERT_TRUE(moveFileToTrash(photo, &reason)) << reason;
@@ -179,7 +179,7 @@ TEST_F(TrashTest, AFileLeftInTheTrashWithoutItsInfoKeepsItsName) {
 
 TEST_F(TrashTest, AMissingFileGivesTheSystemsReason) {
     std::string reason;
-    EXPECT_FALSE(moveFileToTrash(folder.file("missing.jpg"), &reason));
+    EXPECT_FALSE(moveFileToTrash((folder / "missing.jpg"), &reason));
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(exists(trash() + "/info"));
 }
@@ -209,9 +209,9 @@ std::string onPrivateDisks(const std::function<std::string()>& body) {
 // Empty when this process may mount file systems of its own, else why not.
 std::string whyNoMounts() {
     static const std::string why = [] {
-        TempFolder probe;
-        const std::string report = onPrivateDisks(
-            [&] { return mountDisk(probe.file("disk"), "size=64k") ? "" : "mount"; });
+        ScratchFolder probe{ScratchFolder::Use::Aside};
+        const std::string report =
+            onPrivateDisks([&] { return mountDisk((probe / "disk"), "size=64k") ? "" : "mount"; });
         return report;
     }();
     return why;
@@ -280,9 +280,9 @@ TEST_F(TrashTest, AReadOnlyDiskSaysItIsReadOnly) {
         std::vector<std::string> made;  // folders made before
     };
     const std::vector<Case> cases{
-        {"another disk without a trash", folder.file("disk"), {}},
+        {"another disk without a trash", (folder / "disk"), {}},
         {"another disk with its trash",
-         folder.file("disk"),
+         (folder / "disk"),
          {".Trash-" + uid + "/files", ".Trash-" + uid + "/info"}},
         {"the home trash's disk", data(), {"Trash/files", "Trash/info"}},
     };
@@ -313,7 +313,7 @@ TEST_F(TrashTest, AReadOnlyDiskSaysItIsReadOnly) {
 TEST_F(TrashTest, AFileOnAnotherDiskGoesToThatDisksTrash) {
     SKIP_WITHOUT_MOUNTS();
     const std::string uid = std::to_string(::geteuid());
-    const std::string disk = folder.file("disk");
+    const std::string disk = (folder / "disk");
     struct Case {
         const char* what;
         std::function<void()> prepare;

@@ -12,17 +12,7 @@
 namespace vantoro::show_test {
 
 void ShowFolderTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantoro-show-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previousFolder_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder_);
-    std::filesystem::create_directory(folder_ + "/photos");
-}
-
-void ShowFolderTest::TearDown() {
-    std::filesystem::current_path(previousFolder_);
-    std::filesystem::remove_all(folder_);
+    folder_.folder("photos");
 }
 
 std::string ShowFolderTest::photo(const std::string& name) {
@@ -32,7 +22,7 @@ std::string ShowFolderTest::photo(const std::string& name) {
 }
 
 std::string ShowFolderTest::absentPhoto(const std::string& name) const {
-    return folder_ + "/photos/" + name;
+    return folder_ / ("photos/" + name);
 }
 
 void ShowFolderTest::writeList(const char* fileName, const std::vector<std::string>& entries) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/form_state.h"
+#include "tests/scratch_folder.h"
 #include "tests/show/fake_show_window.h"
 
 namespace vantoro::show_test {
@@ -15,7 +16,6 @@ namespace vantoro::show_test {
 class ShowFolderTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Creates a small file under the folder's "photos" and returns its full path.
     std::string photo(const std::string& name);
@@ -29,8 +29,7 @@ class ShowFolderTest : public ::testing::Test {
     void prepareLists(const std::vector<std::string>& unviewed,
                       const std::vector<std::string>& viewed);
 
-    std::string folder_;
-    std::string previousFolder_;
+    testing::ScratchFolder folder_;
     FormState state;
     FakeShowWindow window{state};
 };

@@ -317,7 +317,7 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
                  std::filesystem::create_directory(kViewedListFile);
              };
          },
-         "Cannot create file \"" + folder_ + "/" + kViewedListFile + "\"",
+         "Cannot create file \"" + (folder_ / kViewedListFile) + "\"",
          {first, second},
          "1",
          ""},

@@ -14,16 +14,16 @@
 
 #include "platform/errors.h"
 #include "state/photo_list.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
 
+using testing::ScratchFolder;
+using testing::writeBytes;
 using testing::scratch::ChildReport;
 using testing::scratch::inChildProcess;
 using testing::scratch::messageOf;
-using testing::scratch::ScratchFolder;
-using testing::scratch::writeBytes;
 
 TEST(IsListedInFile, OneSelectsTheUnviewedFileAnyOtherValueTheViewedFile) {
     ScratchFolder folder;

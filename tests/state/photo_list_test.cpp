@@ -6,15 +6,15 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
 
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::writeBytes;
 using testing::scratch::messageOf;
-using testing::scratch::readBytes;
-using testing::scratch::ScratchFolder;
-using testing::scratch::writeBytes;
 using Entries = std::vector<std::string>;
 
 PhotoList listOf(const Entries& entries) {

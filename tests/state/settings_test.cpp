@@ -11,17 +11,17 @@
 
 #include "platform/errors.h"
 #include "platform/profile.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/platform/file_checks.h"
 
 namespace vantoro {
 namespace {
 
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::writeBytes;
 using testing::scratch::ChildReport;
 using testing::scratch::inChildProcess;
 using testing::scratch::messageOf;
-using testing::scratch::readBytes;
-using testing::scratch::ScratchFolder;
-using testing::scratch::writeBytes;
 
 // What the file holds for a key, as text; "absent" when it holds nothing.
 std::string storedText(const std::string& path, const char* key) {

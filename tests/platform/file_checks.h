@@ -1,8 +1,7 @@
 #pragma once
-// Helpers of the tests of files (the platform's file services and the stored state above them): a
-// scratch folder that is also the working folder (the list files are relative names), file
-// fixtures as raw bytes, and running a check in a child process, optionally without root's right to
-// write read-only files.
+// Helpers of the tests of files (the platform's file services and the stored state above them):
+// what a folder holds, a file's mode, and running a check in a child process, optionally without
+// root's right to write read-only files. The folder itself is tests/scratch_folder.h.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -21,20 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace vantoro::testing::scratch {
 
-// The uid/gid a root test run drops to, so that file modes are enforced as for a user.
-inline constexpr uid_t kUnprivilegedId = 65534;
-
-inline void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::kUnprivilegedId;
 
 inline std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -50,45 +40,6 @@ inline mode_t modeOf(const std::string& path) {
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
-
-// A fresh folder under the system's temporary folder, made the working folder for its lifetime.
-// Owned by the unprivileged id when the tests run as root, so checks run as that id may use it.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantoro-state-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        if (::geteuid() == 0 && ::chown(path_.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) {
-            std::abort();
-        }
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::filesystem::current_path(previous_);
-        // Tests take rights away from folders; give them back so everything can be removed.
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        for (const auto& item : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-            if (item.is_directory(ignored) && !item.is_symlink(ignored)) {
-                std::filesystem::permissions(item.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-            }
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-    std::filesystem::path previous_;
-};
 
 // Runs body in a child process and returns what it reports: an empty text when all went as
 // expected, else a description of what did not. With unprivileged, a root run first drops to an
