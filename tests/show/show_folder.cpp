@@ -1,7 +1,5 @@
 #include "tests/show/show_folder.h"
 
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
