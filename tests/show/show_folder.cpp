@@ -1,6 +1,5 @@
 #include "tests/show/show_folder.h"
 
-
 #include <filesystem>
 #include <fstream>
 
