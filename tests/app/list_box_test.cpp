@@ -149,6 +149,9 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         {"/\xf0\x9f\x93\xb7\xf0\x9f\x93\xb7.jpg", "/xx.jpg"},
         {"12\t/photos/a.jpg", "3\t/photos/a.jpg"},
         {"/bad\xff\xfe.jpg", "/bad.jpg"},
+        // Entries of one folder, and folders that differ only after a tab or in a mark.
+        {"/Фото/Море/a.jpg", "/Фото/Море/WWWW.jpg", "/Фото/Море/b.jpg"},
+        {"12\t/x/a.jpg", "3\t/x/a.jpg", "/e\xcc\x81/WWW.jpg", "/e/WWW.jpg"},
     };
     for (const std::vector<std::string>& entries : cases) {
         box.fillFrom(entries);
