@@ -15,6 +15,7 @@
 #include "app/enter_presses_button.h"
 #include "app/form_surface.h"
 #include "app/list_box.h"
+#include "app/paced_text.h"
 #include "app/program_look.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -208,6 +209,9 @@ void TForm1::updateControls() {
 
 void TForm1::setScanRunning(bool running) {
     scanRunning_ = running;
+    for (PacedText* paced : pacedCounters_) {
+        if (paced != nullptr) paced->setPaced(running);
+    }
     updateControls();
 }
 
@@ -221,6 +225,15 @@ QCheckBox* TForm1::listOption(ListSide side) const {
 
 QLineEdit* TForm1::counter(ListSide side) const {
     return side == ListSide::Unviewed ? Edit1 : Edit2;
+}
+
+PacedText& TForm1::pacedCounter(ListSide side) {
+    PacedText*& paced = pacedCounters_[side == ListSide::Unviewed ? 0 : 1];
+    if (paced == nullptr) {
+        paced = new PacedText(counter(side));
+        paced->setPaced(scanRunning_);
+    }
+    return *paced;
 }
 
 void TForm1::wireHandlers() {

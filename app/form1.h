@@ -28,6 +28,7 @@ class QScrollArea;
 namespace vantoro {
 
 class ListBox;
+class PacedText;
 class PhotoView;
 class TAboutBox;
 
@@ -80,6 +81,9 @@ class TForm1 : public QWidget {
     ListBox* listBox(ListSide side) const;
     QCheckBox* listOption(ListSide side) const;
     QLineEdit* counter(ListSide side) const;
+    // A list counter's text as the catalogue sets and reads it: while a scan runs, the counter is
+    // set at most once per display frame.
+    PacedText& pacedCounter(ListSide side);
 
     // The state the handlers of every subsystem share.
     FormState state;
@@ -196,6 +200,7 @@ class TForm1 : public QWidget {
     bool closeRequested_ = false;
     bool closingAfterLoop_ = false;
     bool scanRunning_ = false;
+    std::array<PacedText*, 2> pacedCounters_{};  // children of the counters, made when first used
     int longLoops_ = 0;
     int hintHidePauseMs_ = 2500;
     int programChanges_ = 0;

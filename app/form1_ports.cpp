@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "app/paced_text.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -184,11 +185,11 @@ void Form1CatalogueWindow::tickUnviewedOption() {
 }
 
 std::string Form1CatalogueWindow::counterText(ListSide side) const {
-    return form_.counter(side)->text().toStdString();
+    return form_.pacedCounter(side).text().toStdString();
 }
 
 void Form1CatalogueWindow::setCounterText(ListSide side, std::string text) {
-    form_.counter(side)->setText(QString::fromStdString(text));
+    form_.pacedCounter(side).set(QString::fromStdString(text));
 }
 
 bool Form1CatalogueWindow::moveToTrash(const std::string& path, std::string* reason) {
