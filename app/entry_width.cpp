@@ -122,20 +122,18 @@ class FolderEnds {
         slots_[slot] = made;
     }
 
-    // Eight bytes at a time: a folder is hashed in a fraction of the time its width takes.
+    // From the length and the last sixteen bytes, where the folders of one collection differ: a
+    // folder is hashed in a few instructions, and folders alike there only cost a longer probe.
     static size_t hash(std::string_view bytes) {
-        uint64_t h = bytes.size() * 0x9E3779B97F4A7C15u;
-        size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-            h ^= h >> 32;
-        }
-        for (; i < bytes.size(); ++i)
-            h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3u;
-        h *= 0xC4CEB9FE1A85EC53u;
-        return static_cast<size_t>(h ^ (h >> 29));
+        uint64_t tail[2] = {0, 0};
+        const size_t taken = std::min(bytes.size(), sizeof tail);
+        std::memcpy(tail, bytes.data() + bytes.size() - taken, taken);
+        const auto mix = [](uint64_t h) {
+            h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDu;
+            h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53u;
+            return h ^ (h >> 33);
+        };
+        return static_cast<size_t>(mix(mix(bytes.size() ^ tail[0]) ^ tail[1]));
     }
 
     std::vector<Slot> slots_ = std::vector<Slot>(64);
