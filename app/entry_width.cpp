@@ -1,7 +1,5 @@
 #include "app/entry_width.h"
 
-#include <unicode/utf8.h>
-
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace vantoro {
 
@@ -28,7 +28,7 @@ constexpr int64_t kShaped = -2;
 
 // Characters whose drawn width can differ from their advance: marks, joiners and variation
 // selectors, the scripts that are shaped (Hebrew to Myanmar), presentation forms, surrogates.
-bool needsShaping(UChar32 code) {
+bool needsShaping(int32_t code) {
     return (code >= 0x0300 && code < 0x0370) || (code >= 0x0483 && code < 0x048A) ||
            (code >= 0x0590 && code < 0x10A0) || (code >= 0x1AB0 && code < 0x1B00) ||
            (code >= 0x1DC0 && code < 0x1E00) || (code >= 0x200B && code < 0x2070) ||
@@ -45,7 +45,7 @@ class Advances {
         std::fill_n(narrow_, kNarrow, kUnknown);
     }
 
-    int64_t of(UChar32 code) {
+    int64_t of(int32_t code) {
         if (code < kNarrow) {
             // Latin, Greek, Cyrillic and the rest below U+0800, most of what paths are written
             // in: looked up without a detour.
@@ -67,9 +67,9 @@ class Advances {
 
   private:
     static constexpr int32_t kUnknown = -1;
-    static constexpr UChar32 kNarrow = 0x800;
+    static constexpr int32_t kNarrow = 0x800;
 
-    int32_t measure(UChar32 code) const {
+    int32_t measure(int32_t code) const {
         const QChar character(static_cast<char16_t>(code));
         if (character.isMark() || needsShaping(code)) return static_cast<int32_t>(kShaped);
         return static_cast<int32_t>(units(metrics_.horizontalAdvance(character)));
@@ -145,17 +145,18 @@ class FolderEnds {
 // UTF-8 (they are drawn as replacement characters).
 int64_t sumFrom(int64_t x, std::string_view bytes, int64_t tab, Advances& advances) {
     const auto* text = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 code = text[i];
+    const size_t length = bytes.size();
+    for (size_t i = 0; i < length;) {
+        int32_t code = text[i];
         if (code < 0x80) {
             ++i;
-        } else if (code >= 0xC2 && code < 0xE0 && i + 1 < length && U8_IS_TRAIL(text[i + 1])) {
-            // Two bytes, as Cyrillic, Greek and accented Latin take.
+        } else if (code >= 0xC2 && code < 0xE0 && i + 1 < length && (text[i + 1] & 0xC0) == 0x80) {
+            // Two bytes, as Cyrillic, Greek and accented Latin take: decoded here, as they are
+            // most of what is not ASCII in a path.
             code = ((code & 0x1F) << 6) | (text[i + 1] & 0x3F);
             i += 2;
         } else {
-            U8_NEXT(text, i, length, code);
+            code = nextUtf8CodePoint(bytes, i);
             if (code < 0) return kShaped;
         }
         if (code == '\t') {
