@@ -145,6 +145,7 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
     const auto folder = [](int i) { return "/" + std::string(i % 9, 'W') + std::to_string(i); };
     for (int i = 0; i < 40000; ++i) manyFolders.push_back(folder(i) + "/Фото/a.jpg");
     for (int i = 8; i < 40000; i += 999) manyFolders.push_back(folder(i) + "/Фото/WWWW.jpg");
+    manyFolders.push_back(folder(17) + "/Фото/WWWWWWWWWWWW.jpg");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"/short.jpg"},
