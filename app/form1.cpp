@@ -16,6 +16,7 @@
 #include "app/enter_presses_button.h"
 #include "app/form_surface.h"
 #include "app/list_box.h"
+#include "app/paced_text.h"
 #include "app/program_look.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -152,6 +153,8 @@ void TForm1::buildControls() {
     CheckBox2 = makeCheckBox(s, {576, 376, 33, 17});
     Edit2 = makeEdit(s, {753, 376, 49, 21});
     placePanelAsDesigned();
+    for (Counter which : {Counter::Unviewed, Counter::Viewed, Counter::ShownThisRun})
+        counterTexts_[static_cast<size_t>(which)] = new PacedText(counter(which));
 
     const std::pair<QWidget*, const char*> designNames[] = {
         {AddPhotos, "AddPhotos"},
@@ -235,6 +238,7 @@ void TForm1::updateControls() {
 
 void TForm1::setScanRunning(bool running) {
     scanRunning_ = running;
+    for (PacedText* text : counterTexts_) text->setPaced(running);
     updateControls();
 }
 
@@ -271,11 +275,11 @@ void TForm1::setUpResampler() {
 }
 
 std::string TForm1::counterText(Counter which) const {
-    return counter(which)->text().toStdString();
+    return counterTexts_[static_cast<size_t>(which)]->text().toStdString();
 }
 
 void TForm1::setCounterText(Counter which, const std::string& text) {
-    counter(which)->setText(QString::fromStdString(text));
+    counterTexts_[static_cast<size_t>(which)]->set(QString::fromStdString(text));
 }
 
 std::string TForm1::delayText() const {
@@ -361,8 +365,8 @@ void TForm1::FormCreate() {
     state_.UnviewedList.loadFromFile(kUnviewedListFile);
     state_.ViewedList.loadFromFile(kViewedListFile);
 
-    Edit1->setText(QString::number(state_.UnviewedList.count()));
-    Edit2->setText(QString::number(state_.ViewedList.count()));
+    setCounterText(Counter::Unviewed, std::to_string(state_.UnviewedList.count()));
+    setCounterText(Counter::Viewed, std::to_string(state_.ViewedList.count()));
 
     for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
         const bool shown = settings.read(listShownSetting(side));

@@ -29,6 +29,7 @@ class QScrollArea;
 namespace vantoro {
 
 class ListBox;
+class PacedText;
 class PhotoView;
 class TAboutBox;
 
@@ -205,6 +206,8 @@ class TForm1 : public QWidget {
     bool closeRequested_ = false;
     bool closingAfterLoop_ = false;
     bool scanRunning_ = false;
+    // The counters' texts: while a scan runs, each is set at most once per display frame.
+    std::array<PacedText*, 3> counterTexts_{};  // children of the counters
     int longLoops_ = 0;
     int hintHidePauseMs_ = 2500;
 };

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "app/paced_text.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

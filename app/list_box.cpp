@@ -1,16 +1,12 @@
 #include "app/list_box.h"
 
-#include <unicode/utf8.h>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <memory>
 
+#include "app/entry_width.h"
 #include "app/list_box_model.h"
 
 namespace vantoro {
@@ -135,165 +131,20 @@ void ListBox::setHorizontalExtent(int pixels) {
 }
 
 int ListBox::tabStopWidth() const {
-    // A horizontal dialog unit is a quarter of the font's average character width.
-    static const QString alphabet =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const QFontMetrics metrics(font());
-    const int average = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-    return std::max(1, (kTabStopDialogUnits * average + 2) / 4);
-}
-
-namespace {
-
-qreal nextTabStop(qreal x, int tab) {
-    return (std::floor(x / tab) + 1) * tab;
-}
-
-// Characters whose drawn width can differ from their advance: marks, joiners and variation
-// selectors, the scripts that are shaped (Hebrew to Myanmar), presentation forms, surrogates.
-bool needsShaping(int32_t code) {
-    return (code >= 0x0300 && code < 0x0370) || (code >= 0x0483 && code < 0x048A) ||
-           (code >= 0x0590 && code < 0x10A0) || (code >= 0x1AB0 && code < 0x1B00) ||
-           (code >= 0x1DC0 && code < 0x1E00) || (code >= 0x200B && code < 0x2070) ||
-           (code >= 0x20D0 && code < 0x2100) || (code >= 0xD800 && code < 0xE000) ||
-           (code >= 0xFB1D && code < 0xFB50) || (code >= 0xFE00 && code < 0xFE10) ||
-           (code >= 0xFE20 && code < 0xFE30) || code >= 0xFE70;
-}
-
-}  // namespace
-
-qreal ListBox::exactWidth(const QString& text) const {
-    const QFontMetricsF metrics(font());
-    const int tab = tabStopWidth();
-    qreal x = 0;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(u'\t', start);
-        x += metrics.horizontalAdvance(text.mid(start, end < 0 ? -1 : end - start));
-        if (end < 0) return x;
-        x = nextTabStop(x, tab);
-        start = end + 1;
-    }
+    return EntryWidth(font()).tabStop();
 }
 
 int ListBox::entryWidth(const QString& text) const {
-    return qRound(exactWidth(text));
+    return qRound(EntryWidth(font()).exact(text));
 }
 
 int ListBox::widestEntryWidth() const {
-    const int entries = count();
-    if (entries == 0) return 0;
-    const QFontMetricsF metrics(font());
-
-    // Widths are added in 64ths of a pixel, the unit the font engine works in, so sums are exact.
-    constexpr int32_t kUnit = 64;
-    const auto units = [](qreal pixels) {
-        return static_cast<int64_t>(std::llround(pixels * kUnit));
-    };
-    const int64_t tab = static_cast<int64_t>(tabStopWidth()) * kUnit;
-    const auto nextStop = [tab](int64_t x) { return (x / tab + 1) * tab; };
-
-    // With kerning off, a text of characters that need no shaping is exactly as wide as the sum of
-    // its characters' advances, so every entry is measured through a table of advances filled as
-    // characters are met. The rest are shaped in full.
-    constexpr int32_t kUnknown = -1;
-    constexpr int32_t kShaped = -2;
-    // The table in blocks of 256 characters, made as a block is first met: a list is mostly a
-    // few scripts, and a whole table for every character would be touched for nothing.
-    std::vector<std::unique_ptr<int32_t[]>> advance(0x100);
-    const auto advanceOf = [&](int32_t code) {
-        std::unique_ptr<int32_t[]>& block = advance[static_cast<size_t>(code >> 8)];
-        if (!block) {
-            block = std::make_unique<int32_t[]>(0x100);
-            std::fill_n(block.get(), 0x100, kUnknown);
-        }
-        int32_t& width = block[static_cast<size_t>(code & 0xFF)];
-        if (width == kUnknown) {
-            const QChar character(static_cast<char16_t>(code));
-            width = character.isMark() || needsShaping(code)
-                        ? kShaped
-                        : static_cast<int32_t>(units(metrics.horizontalAdvance(character)));
-        }
-        return width;
-    };
-
-    constexpr int32_t kNarrow = 0x800;
-    int32_t narrow[kNarrow];
-    std::fill_n(narrow, kNarrow, kUnknown);
-
-    std::vector<int64_t> sums(static_cast<size_t>(entries), kShaped);
-    int64_t best = 0;  // the widest width known exactly
-    for (int n = 0; n < entries; ++n) {
-        const std::string_view text = model_->entry(n);
-        int64_t x = 0;
-        bool plain = true;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        const auto size = static_cast<int64_t>(text.size());
-        for (int64_t i = 0; i < size;) {
-            // Negative for a malformed sequence, which is then shaped in full, as it is drawn.
-            UChar32 code;
-            U8_NEXT(bytes, i, size, code);
-            if (code == '\t') {
-                x = nextStop(x);
-                continue;
-            }
-            int32_t width;
-            if (code >= 0 && code < kNarrow) {
-                // Latin, Greek, Cyrillic and the rest below U+0800, most of what paths are written
-                // in: looked up without a detour.
-                width = narrow[code];
-                if (width == kUnknown) width = narrow[code] = advanceOf(code);
-            } else {
-                width = code < 0 || code > 0xFFFF ? kShaped : advanceOf(code);
-            }
-            if (width < 0) {
-                plain = false;
-                break;
-            }
-            x += width;
-        }
-        if (plain) {
-            sums[static_cast<size_t>(n)] = x;
-        } else {
-            best = std::max(best, units(exactWidth(QString::fromUtf8(
-                                      text.data(), static_cast<qsizetype>(text.size())))));
-        }
-    }
-
-    // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
-    // are shaped in full from the widest down, until no sum left beats the widest width known:
-    // with a font that forms none, the first one settles it. That one is shaped before the others
-    // are gathered, so that only the few sums that could still beat it are kept.
-    const auto widestSum = std::max_element(sums.begin(), sums.end());
-    if (*widestSum > best) {
-        const std::string_view text = model_->entry(static_cast<int>(widestSum - sums.begin()));
-        best = std::max(
-            best,
-            units(exactWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
-        *widestSum = kShaped;
-    }
-    std::vector<int> beating;
-    for (int n = 0; n < entries; ++n) {
-        if (sums[static_cast<size_t>(n)] > best) beating.push_back(n);
-    }
-    const auto narrower = [&sums](int a, int b) {
-        return sums[static_cast<size_t>(a)] < sums[static_cast<size_t>(b)];
-    };
-    std::make_heap(beating.begin(), beating.end(), narrower);
-    while (!beating.empty() && sums[static_cast<size_t>(beating.front())] > best) {
-        const std::string_view text = model_->entry(beating.front());
-        best = std::max(
-            best,
-            units(exactWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
-        std::pop_heap(beating.begin(), beating.end(), narrower);
-        beating.pop_back();
-    }
-    return qRound(static_cast<qreal>(best) / kUnit);
+    return EntryWidth(font()).widest(model_->all());
 }
 
 void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& text) const {
     const QFontMetricsF metrics(painter.font());
-    const int tab = tabStopWidth();
+    const EntryWidth widths(painter.font());
     const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     qreal x = 0;
     qsizetype start = 0;
@@ -302,7 +153,7 @@ void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& tex
         const QString segment = text.mid(start, end < 0 ? -1 : end - start);
         painter.drawText(QPointF(rect.left() + kTextIndent + x, baseline), segment);
         if (end < 0) return;
-        x = nextTabStop(x + metrics.horizontalAdvance(segment), tab);
+        x = widths.nextTabStop(x + metrics.horizontalAdvance(segment));
         start = end + 1;
     }
 }

@@ -18,7 +18,6 @@ class ListBox : public QListView {
     Q_OBJECT
   public:
     static constexpr int kItemHeight = 13;
-    static constexpr int kTabStopDialogUnits = 30;
 
     explicit ListBox(QWidget* parent = nullptr);
 
@@ -47,8 +46,7 @@ class ListBox : public QListView {
     int tabStopWidth() const;
     // The width an entry takes when drawn in the box (tabs expanded), in whole pixels.
     int entryWidth(const QString& text) const;
-    // The widest entry's width, in whole pixels; 0 for an empty box. Every entry is measured once,
-    // without laying it out; only entries that could be the widest are shaped in full.
+    // The widest entry's width, in whole pixels; 0 for an empty box.
     int widestEntryWidth() const;
 
     // Draws text at left with the box's tab stops.
@@ -75,7 +73,6 @@ class ListBox : public QListView {
     void asProgram(const std::function<void()>& change);
     // Tells the folded picks of a held key, if one waits.
     void reportPendingSelection();
-    qreal exactWidth(const QString& text) const;
     void useUnkernedFont();
 
     ListBoxModel* model_;

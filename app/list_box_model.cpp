@@ -45,6 +45,11 @@ std::vector<std::string> ListBoxModel::entries() const {
     return entries_.toStrings();
 }
 
+QModelIndex ListBoxModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= announced_ || column != 0 || parent.isValid()) return {};
+    return createIndex(row, column);
+}
+
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : announced_;
 }

@@ -33,7 +33,13 @@ class ListBoxModel : public QAbstractListModel {
     // Throws EStringListError for an index outside 0..count-1.
     std::string_view entry(int index) const;
     std::vector<std::string> entries() const;
+    // Every entry, announced or not.
+    const PackedEntries& all() const { return entries_; }
 
+    // A list view asks for every row's index each time it lays its rows out: made here without
+    // the checks through the virtual rowCount and columnCount that the base class makes.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

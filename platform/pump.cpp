@@ -47,14 +47,14 @@ class PaintPacer : public QObject {
         if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
         const Clock::time_point now = Clock::now();
-        if (!pumping_ || now - lastPaint_ >= frame()) {
+        if (!pumping_ || now - lastPaint_ >= displayFrame()) {
             lastPaint_ = now;
             return false;
         }
         // The widget's paint manager asks once until it has painted, so the request is posted
         // again at the frame's end; everything that changes meanwhile joins it.
         const auto wait =
-            std::chrono::ceil<std::chrono::milliseconds>(frame() - (now - lastPaint_));
+            std::chrono::ceil<std::chrono::milliseconds>(displayFrame() - (now - lastPaint_));
         QTimer::singleShot(wait, this, [target = QPointer<QWidget>(window)] {
             if (target) QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest));
         });
@@ -64,19 +64,19 @@ class PaintPacer : public QObject {
   private:
     explicit PaintPacer(QObject* parent) : QObject(parent) {}
 
-    static Clock::duration frame() {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double hertz =
-            screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
-        return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1 / hertz));
-    }
-
     bool pumping_ = false;
     Clock::time_point lastPaint_;
 };
 
 }  // namespace
+
+std::chrono::steady_clock::duration displayFrame() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double hertz =
+        screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1 / hertz));
+}
 
 void pumpEvents() {
     PaintPacer::instance().pump(QEventLoop::AllEvents);

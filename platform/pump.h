@@ -1,7 +1,12 @@
 #pragma once
 // The event pump: handles every pending window event, painting included, and returns at once.
 
+#include <chrono>
+
 namespace vantoro {
+
+// How long the primary screen shows one frame (a 60th of a second where it does not say).
+std::chrono::steady_clock::duration displayFrame();
 
 // Never waits.
 void pumpEvents();

@@ -120,6 +120,16 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+int32_t nextUtf8CodePoint(std::string_view text, size_t& i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    auto at = static_cast<int32_t>(i);
+    UChar32 c;
+    U8_NEXT(bytes, at, length, c);
+    i = static_cast<size_t>(at);
+    return c;
+}
+
 std::string foldPathCase(std::string_view path) {
     // Most paths are plain ASCII, where default case folding is exactly A-Z to a-z; the membership
     // cache folds every entry of a large list, so this path matters.

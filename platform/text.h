@@ -23,6 +23,10 @@ std::optional<int32_t> readIntegerValue(std::string_view text);
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// The code point of the UTF-8 sequence that starts at text[i], with i moved past it; negative for
+// bytes that are not UTF-8 (an overlong or cut sequence, a surrogate, a stray byte).
+int32_t nextUtf8CodePoint(std::string_view text, size_t& i);
+
 // Case folding of a photo path for comparisons: Unicode default case folding of UTF-8 text (ICU).
 // A path that is not valid UTF-8 is returned unchanged, so such paths compare byte for byte.
 std::string foldPathCase(std::string_view path);

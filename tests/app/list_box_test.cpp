@@ -141,6 +141,12 @@ TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
 // bytes that are not UTF-8 (overlong forms included) all take the width they are drawn with.
 TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
     ListBox box;
+    // More folders than the measurement keeps, of many widths, each met again after many others.
+    std::vector<std::string> manyFolders;
+    const auto folder = [](int i) { return "/" + std::string(i % 9, 'W') + std::to_string(i); };
+    for (int i = 0; i < 40000; ++i) manyFolders.push_back(folder(i) + "/Фото/a.jpg");
+    for (int i = 8; i < 40000; i += 999) manyFolders.push_back(folder(i) + "/Фото/WWWW.jpg");
+    manyFolders.push_back(folder(17) + "/Фото/WWWWWWWWWWWW.jpg");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"/short.jpg"},
@@ -153,6 +159,10 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         // Overlong forms of "/" are not UTF-8: each byte is drawn as a replacement character,
         // far wider than the slash they would spell.
         {"/\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf.jpg", "/xxxxxxxx.jpg"},
+        // Entries of one folder, and folders that differ only after a tab or in a mark.
+        {"/Фото/Море/a.jpg", "/Фото/Море/WWWW.jpg", "/Фото/Море/b.jpg"},
+        {"12\t/x/a.jpg", "3\t/x/a.jpg", "/e\xcc\x81/WWW.jpg", "/e/WWW.jpg"},
+        manyFolders,
     };
     for (const std::vector<std::string>& entries : cases) {
         box.fillFrom(entries);

@@ -1,0 +1,34 @@
+#pragma once
+// How wide a list box draws its entries: in the box's font, unkerned, with tab characters expanded
+// to tab stops every 30 dialog units. The widest of a whole list is found without laying out every
+// entry, so a box of a million entries gets its horizontal extent in a fraction of a second.
+
+#include <QFont>
+#include <QString>
+
+#include "state/packed_entries.h"
+
+namespace vantoro {
+
+class EntryWidth {
+  public:
+    static constexpr int kTabStopDialogUnits = 30;
+
+    // font must not kern: only then is a plain entry's width the sum of its characters' advances.
+    explicit EntryWidth(const QFont& font);
+
+    // The distance between tab stops, in pixels.
+    int tabStop() const { return tabStop_; }
+    // Where text drawn at x goes on after a tab.
+    qreal nextTabStop(qreal x) const;
+    // The width text takes when drawn, laid out in full.
+    qreal exact(const QString& text) const;
+    // The widest entry's width, in whole pixels; 0 for no entries.
+    int widest(const PackedEntries& entries) const;
+
+  private:
+    QFont font_;
+    int tabStop_;
+};
+
+}  // namespace vantoro
