@@ -14,7 +14,8 @@ inline constexpr char kLeftKey[] = "Left";
 inline constexpr char kUnviewedEnabledKey[] = "Not_Viewed_Photos_Enable";
 inline constexpr char kViewedEnabledKey[] = "Viewed_Photos_Enable";
 
-// The folder of the running executable with its trailing "/", followed by "Options.ini".
+// "Options.ini" in the folder of the running executable; in $XDG_CONFIG_HOME/vantoro (by default
+// ~/.config/vantoro) when the user may not write the executable's folder.
 std::string settingsPath();
 
 // One settings object over one INI file path.
