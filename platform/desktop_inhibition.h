@@ -24,6 +24,7 @@ class DesktopInhibition : public std::enable_shared_from_this<DesktopInhibition>
     void end();
 
     struct Service;
+    // For make_shared alone: ask() is the way in.
     DesktopInhibition(QString application, QString reason)
         : application_(std::move(application)), reason_(std::move(reason)) {}
 
