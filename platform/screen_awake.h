@@ -1,15 +1,16 @@
 #pragma once
 // Keeps the screen awake while it lives, for a show that holds the keyboard and mouse still for
-// minutes: on X11 the server's own screen saver is suspended, and the desktop is asked not to idle
-// (the freedesktop screen-saver interface on the session bus). A desktop without either is no
-// error. Both are given back when the object goes, and by the system when the program dies: the X
-// server drops a dead client's suspension, the bus a dead peer's inhibition.
+// minutes. On X11 the server's own screen saver is suspended, and the server's idle time is reset
+// every few seconds for the screen lockers that watch it rather than the saver. The desktop is
+// asked not to idle over the session bus (see desktop_inhibition.h). A desktop without any of
+// these is no error. All is given back when the object goes, and by the system when the program
+// dies: the X server drops a dead client's suspension, the bus a dead peer's inhibition, and the
+// idle time grows again by itself.
 //
-// The X server's saver never waits for the bus: the bus may be missing, dying or slow to answer.
-// Nothing here waits for a bus reply; an inhibition granted after the object went is given back
-// when it comes.
+// Nothing here waits for the bus: it may be missing, dying or slow to answer.
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 namespace vantoro {
@@ -26,6 +27,9 @@ class ScreenAwake {
   private:
     bool xSaverSuspended_ = false;
     std::shared_ptr<DesktopInhibition> inhibition_;
+    // Resets the X server's idle time and pokes a desktop that wants activity, while the show
+    // waits.
+    QTimer stillHere_;
 };
 
 }  // namespace vantoro

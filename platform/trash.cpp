@@ -1,7 +1,6 @@
 #include "platform/trash.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 namespace vantoro {
 
@@ -40,33 +40,6 @@ std::string baseNameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// Makes a folder (mode 0700) unless a folder is there. On failure errno tells why.
-bool ensureFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), kPrivateFolder) == 0) return true;
-    if (errno != EEXIST) return false;
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return false;
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
-// Makes a folder and the folders above it as needed.
-bool ensureFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (!ensureFolder(path.substr(0, slash))) return false;
-    }
-    return ensureFolder(path);
-}
-
 // A trash folder on a shared disk must be the user's own real folder: not a link another user
 // could point elsewhere, not a folder someone else made for them.
 bool ensureOwnFolder(const std::string& path) {
@@ -89,17 +62,8 @@ bool ensureTrashFolders(const std::string& trash, bool (*ensure)(const std::stri
 }
 
 std::string homeTrash() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return withoutTrailingSlashes(dataHome) + "/Trash";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') return "";
-        home = user->pw_dir;
-    }
-    return withoutTrailingSlashes(home) + "/.local/share/Trash";
+    const std::string dataFolder = userDataFolder();
+    return dataFolder.empty() ? "" : dataFolder + "/Trash";
 }
 
 // The disk a folder is on, or would be on once made: that of its nearest existing ancestor.

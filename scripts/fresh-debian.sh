@@ -7,9 +7,12 @@
 #   run-user   the same as an ordinary user who may use sudo
 #   test-root  scripts/test.sh as root, then the desktop suite once more per --desktop-runs
 #   test-user  the same as the ordinary user, after the run command in the same clone
-# With no check named, all four run. Needs root, debootstrap and access to Debian's archive.
+#   package-user  the Debian package given by --deb installed with apt, its files checked, and the
+#              installed program started by the ordinary user under a window manager on a virtual
+#              screen: its window opens, and a setting changed in it lands in the user's own file
+# With no check named, the first four run. Needs root, debootstrap and access to Debian's archive.
 #
-#   scripts/fresh-debian.sh [--into FOLDER] [--keep] [--desktop-runs N] [CHECK...]
+#   scripts/fresh-debian.sh [--into FOLDER] [--keep] [--desktop-runs N] [--deb FILE] [CHECK...]
 #
 # The debootstrap base is made once and kept in ~/.cache/vantoro-fresh (VANTORO_FRESH_CACHE);
 # every check starts from a copy of it. Downloaded packages are kept there too, to save the network,
@@ -20,18 +23,24 @@ set -euo pipefail
 into=/var/tmp
 keep=false
 desktop_runs=0
+deb=""
 checks=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --into) into=$2 && shift ;;
         --keep) keep=true ;;
         --desktop-runs) desktop_runs=$2 && shift ;;
-        run-root | run-user | test-root | test-user) checks+=("$1") ;;
-        *) echo "usage: $0 [--into FOLDER] [--keep] [--desktop-runs N] [CHECK...]" >&2 && exit 2 ;;
+        --deb) deb=$(realpath "$2") && shift ;;
+        run-root | run-user | test-root | test-user | package-user) checks+=("$1") ;;
+        *) echo "usage: $0 [--into FOLDER] [--keep] [--desktop-runs N] [--deb FILE] [CHECK...]" >&2
+           exit 2 ;;
     esac
     shift
 done
 [[ ${#checks[@]} -gt 0 ]] || checks=(run-root run-user test-root test-user)
+if [[ " ${checks[*]} " == *" package-user "* && ! -f "$deb" ]]; then
+    echo "$0: package-user needs the package: --deb FILE" >&2 && exit 2
+fi
 
 [[ $(id -u) -eq 0 ]] || { echo "$0 needs root (debootstrap, chroot, mounts)" >&2 && exit 1; }
 if ! command -v debootstrap >/dev/null; then
@@ -158,6 +167,88 @@ open_window() {
     log "timing: run command as $who, from nothing to the open window: $((SECONDS - start)) s"
 }
 
+# The installed program as its menu entry starts it, under openbox on the virtual screen: waits for
+# its window, ticks the option box under the list of photos not yet seen (at 16, 384 of the window)
+# through XTest, and waits for the setting in the user's own settings file. Put into the system as
+# /usr/local/bin/watch-installed.
+read -r -d '' watch_installed <<'WATCH' || true
+#!/bin/bash
+title=$1
+settings=${XDG_CONFIG_HOME:-$HOME/.config}/vantoro/Options.ini
+openbox >openbox.log 2>&1 &
+sleep 1
+vantoro-launch >launch.log 2>&1 &
+window=""
+for _ in $(seq 60); do
+    for id in $(xwininfo -root -tree | grep -F "\"$title" | awk '{print $1}'); do
+        xwininfo -id "$id" | grep -q 'Map State: IsViewable' && window=$id
+    done
+    [[ -n $window ]] && break
+    sleep 1
+done
+if [[ -z $window ]]; then
+    echo 'the installed program did not open its window:'
+    tail -n 30 launch.log
+    exit 1
+fi
+xwininfo -id "$window" | grep -E 'xwininfo:|Width|Height'
+sleep 1
+xdotool mousemove --window "$window" 16 384 click 1
+for _ in $(seq 20); do
+    if grep -q '^Not_Viewed_Photos_Enable=1' "$settings" 2>/dev/null; then
+        echo "the setting is in $settings:"
+        cat "$settings"
+        exit 0
+    fi
+    sleep 0.5
+done
+echo "the setting did not reach $settings:"
+tail -n 30 launch.log
+exit 1
+WATCH
+
+# The files the package must install, each checked in the system after apt installed it.
+package_files=(
+    /usr/bin/vantoro /usr/bin/vantoro-launch
+    /usr/share/applications/vantoro.desktop
+    /usr/share/metainfo/org.example.vantoro.metainfo.xml
+    /usr/share/man/man1/vantoro.1.gz /usr/share/man/man1/vantoro-launch.1.gz
+    /usr/share/vantoro/template/Start_Image.jpg /usr/share/vantoro/template/ReadMe.txt
+    /usr/share/doc/vantoro/copyright
+)
+for size in 16 24 32 48 64 96 128 256; do
+    package_files+=("/usr/share/icons/hicolor/${size}x${size}/apps/vantoro.png")
+done
+
+package_check() {
+    make_system /home/$user
+    log "package: apt install of $(basename "$deb"), and a window manager, screen and input for the check"
+    cp "$deb" "$system/tmp/"
+    local start=$SECONDS
+    if ! chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+        bash -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
+            /tmp/$(basename "$deb") xvfb xauth openbox x11-utils xdotool >/dev/null"; then
+        log "FAILED: the package did not install"
+        return 1
+    fi
+    log "timing: apt install: $((SECONDS - start)) s"
+    local file missing=0
+    for file in "${package_files[@]}"; do
+        [[ -e "$system$file" ]] || { echo "missing: $file" && missing=1; }
+    done
+    ((missing == 0)) || { log "FAILED: files missing" && return 1; }
+    log "package: all ${#package_files[@]} files in place; the installed program as $user"
+    echo "$watch_installed" >"$system/usr/local/bin/watch-installed"
+    chmod 755 "$system/usr/local/bin/watch-installed"
+    if ! in_system "$user" "xvfb-run -a -s '-screen 0 1280x1024x24' watch-installed '$window_title'"
+    then
+        log "FAILED: the installed program as $user"
+        return 1
+    fi
+    [[ ! -e "$system/usr/bin/Options.ini" ]] || { log "FAILED: settings beside /usr/bin/vantoro" && return 1; }
+    cleanup
+}
+
 run_check() {
     local who=$1 home=/root
     [[ $who == root ]] || home=/home/$user
@@ -215,6 +306,7 @@ for check in "${checks[@]}"; do
         run-user) run_check "$user" || status=1 ;;
         test-root) test_check root || status=1 ;;
         test-user) test_check "$user" || status=1 ;;
+        package-user) package_check || status=1 ;;
     esac
     cleanup
 done

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Vantoro need; with --test also those of
-# building and running every test and benchmark. Only missing packages are installed, so a second
-# run costs a dpkg query and nothing else.
+# building and running every test and benchmark, with --package those of building and checking the
+# Debian package (scripts/debian-package.sh). Only missing packages are installed, so a second run
+# costs a dpkg query and nothing else.
 #   --list   prints the packages, one a line, and installs nothing (for a user without sudo)
 #   --check  installs nothing and fails when a package is missing
 set -euo pipefail
 
 test=false
+debian_package=false
 action=install
 for argument in "$@"; do
     case "$argument" in
         --test) test=true ;;
+        --package) debian_package=true ;;
         --list) action=list ;;
         --check) action=check ;;
-        *) echo "usage: $0 [--test] [--list | --check]" >&2 && exit 2 ;;
+        *) echo "usage: $0 [--test] [--package] [--list | --check]" >&2 && exit 2 ;;
     esac
 done
 
@@ -40,6 +43,10 @@ if $test; then
     # plain X session; xauth for xvfb-run, the xvfb package's way of giving any command a screen
     # of its own
     packages+=(xvfb xauth openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
+fi
+if $debian_package; then
+    # the package's build, its checks, and the fresh Debian it is installed into
+    packages+=(dpkg-dev debhelper lintian appstream debootstrap git)
 fi
 
 if [[ $action == list ]]; then

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 namespace vantoro {
 
@@ -30,10 +31,17 @@ std::string executablePath() {
 
 std::string settingsPath() {
     // Built afresh at every access, from where the executable is, never from the working folder.
-    std::string path = executablePath();
-    size_t slash = path.rfind('/');
-    path.erase(slash == std::string::npos ? 0 : slash + 1);
-    return path + kSettingsFileName;
+    std::string folder = executablePath();
+    size_t slash = folder.rfind('/');
+    folder.erase(slash == std::string::npos ? 0 : slash + 1);
+    // An executable in a folder the user may not write (a system-wide install) keeps each user's
+    // settings in the user's configuration folder instead, made when first needed.
+    if (::access(folder.c_str(), W_OK) != 0) {
+        folder = userConfigFolder() + "/vantoro";
+        ensureFolders(folder);
+        folder += '/';
+    }
+    return folder + kSettingsFileName;
 }
 
 int32_t Settings::read(const Setting<int32_t>& setting) const {

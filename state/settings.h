@@ -32,8 +32,9 @@ inline const Setting<bool>& listShownSetting(ListSide side) {
     return side == ListSide::Unviewed ? kUnviewedShownSetting : kViewedShownSetting;
 }
 
-// Where the settings file is: the one place that decides it. The folder of the running executable
-// with its trailing "/", followed by "Options.ini".
+// Where the settings file is: the one place that decides it.
+// "Options.ini" in the folder of the running executable; in $XDG_CONFIG_HOME/vantoro (by default
+// ~/.config/vantoro) when the user may not write the executable's folder.
 std::string settingsPath();
 
 // The settings in one file.

@@ -191,8 +191,8 @@ std::vector<std::string> ProgramRun::list(const char* name) const {
     return entries;
 }
 
-std::string ProgramRun::setting(const std::string& key) const {
-    std::istringstream lines(readFile(settingsFile()));
+std::string ProgramRun::setting(const std::string& key, const fs::path& file) const {
+    std::istringstream lines(readFile(file.empty() ? settingsFile() : file));
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);

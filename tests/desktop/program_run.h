@@ -98,8 +98,8 @@ class ProgramRun {
 
     // --- Results.
     std::vector<std::string> list(const char* name) const;
-    // The value of a key of the settings file, or "" when absent.
-    std::string setting(const std::string& key) const;
+    // The value of a key of the settings file (or of the file given), or "" when absent.
+    std::string setting(const std::string& key, const fs::path& file = {}) const;
     // Names of the files in the trash.
     std::vector<std::string> trashed() const;
 

@@ -180,6 +180,89 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopInhibition,
                              return "";
                          });
 
+// Each desktop's service on the bus, alone or before others: the first of the list that is there is
+// asked at the show's start and given back at its end; the others are left alone.
+struct ServiceCase {
+    const char* name;
+    std::vector<SaverService> onTheBus;  // the first is the one to be asked
+    const char* asked;                   // how its first call begins
+    const char* givenBack;  // its last call; none for a desktop that wants activity instead
+};
+
+class EachDesktop : public ScreenAwakeRoads, public ::testing::WithParamInterface<ServiceCase> {};
+
+TEST_P(EachDesktop, KeepsTheScreenAwakeThroughItsServiceAndGivesItBack) {
+    const ServiceCase& desktop = GetParam();
+    SessionBus bus(program.root() / "screen-saver.log", session, SaverAnswer::Grants,
+                   desktop.onTheBus);
+    program.addEnvironment("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    prepare(30);
+    program.start();
+    startShow();
+    ASSERT_TRUE(waitUntil([&] { return !bus.calls().empty(); })) << "the service was not asked";
+    EXPECT_EQ(bus.calls().front().rfind(desktop.asked, 0), 0u) << bus.calls().front();
+    if (desktop.givenBack == nullptr) {
+        EXPECT_TRUE(waitUntil([&] { return bus.calls().size() >= 3; }, 12s))
+            << "the desktop was not told again and again while the show waits";
+    }
+
+    ASSERT_TRUE(holdUntil(XK_Escape, [this] { return !fullScreen(); }));
+    if (desktop.givenBack != nullptr) {
+        EXPECT_TRUE(waitUntil([&] { return bus.calls().size() == 2; }, 3s));
+        EXPECT_EQ(bus.calls().back(), desktop.givenBack) << ::testing::PrintToString(bus.calls());
+    } else {
+        std::this_thread::sleep_for(1s);
+        const size_t told = bus.calls().size();
+        std::this_thread::sleep_for(7s);
+        EXPECT_EQ(bus.calls().size(), told) << "the desktop is still told after the show";
+    }
+    for (size_t other = 1; other < desktop.onTheBus.size(); ++other) {
+        EXPECT_EQ(bus.calls(other), std::vector<std::string>{}) << "service " << other;
+    }
+}
+
+constexpr char kInhibited[] = "Inhibit 41 vantoro Slide show running";
+constexpr char kUnInhibited[] = "UnInhibit 41";
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, EachDesktop,
+    ::testing::Values(
+        ServiceCase{"Freedesktop", {SaverService::Freedesktop}, kInhibited, kUnInhibited},
+        ServiceCase{"Mate", {SaverService::Mate}, kInhibited, kUnInhibited},
+        ServiceCase{"Cinnamon", {SaverService::Cinnamon}, "SimulateUserActivity", nullptr},
+        ServiceCase{"Xfce", {SaverService::Xfce}, kInhibited, kUnInhibited},
+        ServiceCase{"PowerManager", {SaverService::PowerManager}, kInhibited, kUnInhibited},
+        ServiceCase{
+            "Portal", {SaverService::Portal}, "Inhibit 41 flags 8 Slide show running", "Close 41"},
+        ServiceCase{"MateBeforeXfceAndThePortal",
+                    {SaverService::Mate, SaverService::Xfce, SaverService::Portal},
+                    kInhibited,
+                    kUnInhibited},
+        ServiceCase{"PowerManagerBeforeThePortal",
+                    {SaverService::PowerManager, SaverService::Portal},
+                    kInhibited,
+                    kUnInhibited}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Screen lockers that watch the X server's idle time rather than its saver: the show keeps that
+// time low while it waits for no one, and gives it back to grow after.
+TEST_F(ScreenAwakeRoads, TheServersIdleTimeStaysLowDuringAShowAndGrowsAfterIt) {
+    prepare(30);
+    program.start();
+    startShow();
+    // No input from here on: left alone, the idle time would reach ten seconds.
+    std::chrono::milliseconds longest{0};
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(250ms)) {
+        longest = std::max(longest, session.idleTime());
+    }
+    EXPECT_LT(longest, 6s) << "idle for " << longest.count() << " ms during the show";
+
+    ASSERT_TRUE(holdUntil(XK_Escape, [this] { return !fullScreen(); }));
+    EXPECT_TRUE(waitUntil([this] { return session.idleTime() > 8s; }, 15s))
+        << "the idle time stayed low after the show: " << session.idleTime().count() << " ms";
+}
+
 // Two monitors side by side; the window placed so that most of it lies on one of them.
 struct MonitorCase {
     int left;

@@ -37,6 +37,24 @@ const char* answerName(SaverAnswer answer) {
     return "";
 }
 
+const char* serviceName(SaverService service) {
+    switch (service) {
+        case SaverService::Freedesktop:
+            return "freedesktop";
+        case SaverService::Mate:
+            return "mate";
+        case SaverService::Cinnamon:
+            return "cinnamon";
+        case SaverService::Xfce:
+            return "xfce";
+        case SaverService::PowerManager:
+            return "power";
+        case SaverService::Portal:
+            return "portal";
+    }
+    return "";
+}
+
 // The machine's id, as the bus library reads it.
 std::string machineId() {
     for (const char* file : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
@@ -50,7 +68,7 @@ std::string machineId() {
 }  // namespace
 
 SessionBus::SessionBus(std::filesystem::path recordFile, const XSession& session,
-                       SaverAnswer answer)
+                       SaverAnswer answer, std::vector<SaverService> services)
     : record_(std::move(recordFile)) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
@@ -61,19 +79,28 @@ SessionBus::SessionBus(std::filesystem::path recordFile, const XSession& session
     address_ = readLine(pipeFds[0]);
     close(pipeFds[0]);
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
-    saver_ = spawn({VANTORO_FAKE_SCREEN_SAVER, record_.string(), answerName(answer)},
-                   {"DBUS_SESSION_BUS_ADDRESS=" + address_, "DISPLAY=" + session.displayName()});
-    const bool ready = waitUntil([this] {
-        std::ifstream in(record_);
-        std::string first;
-        return std::getline(in, first) && first == "ready";
-    });
-    if (!ready) throw std::runtime_error("the fake screen saver did not come up");
+    for (size_t index = 0; index < services.size(); ++index) {
+        savers_.push_back(
+            spawn({VANTORO_FAKE_SCREEN_SAVER, record(index).string(), answerName(answer),
+                   serviceName(services[index])},
+                  {"DBUS_SESSION_BUS_ADDRESS=" + address_, "DISPLAY=" + session.displayName()}));
+        const bool ready = waitUntil([this, index] {
+            std::ifstream in(record(index));
+            std::string first;
+            return std::getline(in, first) && first == "ready";
+        });
+        if (!ready) throw std::runtime_error("the fake screen saver did not come up");
+    }
 }
 
 SessionBus::~SessionBus() {
-    stop(saver_);
+    for (pid_t& saver : savers_) stop(saver);
     stop(daemon_);
+}
+
+std::filesystem::path SessionBus::record(size_t index) const {
+    if (index == 0) return record_;
+    return record_.string() + "." + std::to_string(index);
 }
 
 void SessionBus::killDaemon() {
@@ -83,9 +110,9 @@ void SessionBus::killDaemon() {
     daemon_ = -1;
 }
 
-std::vector<std::string> SessionBus::calls() const {
+std::vector<std::string> SessionBus::calls(size_t index) const {
     std::vector<std::string> lines;
-    std::ifstream in(record_);
+    std::ifstream in(record(index));
     for (std::string line; std::getline(in, line);) {
         if (line != "ready") lines.push_back(line);
     }

@@ -8,7 +8,6 @@
 
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <sstream>
 
 #include "tests/desktop/desktop_test.h"
+#include "tests/desktop/private_mounts.h"
 #include "tests/platform/percent_decoded.h"
 
 namespace vantoro::desktop {
@@ -65,14 +65,7 @@ class TrashRoads : public DesktopTest {
     // Mounts a tmpfs of its own at the folder, for the program started afterwards; empty when done,
     // else why not.
     std::string mountDisk(const fs::path& folder, const std::string& options) {
-        static const std::string privateMounts = [] {
-            if (::unshare(CLONE_NEWNS) != 0) return "unshare: " + std::string(strerror(errno));
-            if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-                return "private mounts: " + std::string(strerror(errno));
-            }
-            return std::string();
-        }();
-        if (!privateMounts.empty()) return privateMounts;
+        if (const std::string why = privateMounts(); !why.empty()) return why;
         fs::create_directories(folder);
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
             return "mount: " + std::string(strerror(errno));

@@ -244,6 +244,14 @@ bool XSession::screenSaverOn() const {
     return on;
 }
 
+std::chrono::milliseconds XSession::idleTime() const {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), info);
+    const std::chrono::milliseconds idle(info->idle);
+    XFree(info);
+    return idle;
+}
+
 void XSession::sync() const {
     XSync(display_, False);
     if (!unexpectedXError().empty()) {

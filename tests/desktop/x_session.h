@@ -112,6 +112,8 @@ class XSession {
     // --- The server's own screen saver.
     void setScreenSaverTimeout(int seconds);
     bool screenSaverOn() const;
+    // How long the server has seen no input, as screen lockers read it.
+    std::chrono::milliseconds idleTime() const;
 
     // --- The screen.
     Rgb pixel(QPoint point) const;
