@@ -40,7 +40,28 @@ std::string failure(const std::string& path, Picture& picture) {
     return "";
 }
 
+// The error a decoder gives for bytes none of them takes.
+std::string rejectionBy(DecoderFactory decoder, const Bytes& bytes) {
+    Picture picture;
+    try {
+        decodeInto(*decoder(bytes.data(), bytes.size()), picture);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
+    // Each decoder refuses the same text with a message of its own, which tells the load's choice.
+    const Bytes notAPhoto = text();
+    const std::string messages[] = {
+        rejectionBy(makeJpegDecoder, notAPhoto), rejectionBy(makePngDecoder, notAPhoto),
+        rejectionBy(makeGifDecoder, notAPhoto), rejectionBy(makeTiffDecoder, notAPhoto),
+        rejectionBy(makeBmpDecoder, notAPhoto)};
+    for (size_t i = 0; i < std::size(messages); ++i)
+        for (size_t j = i + 1; j < std::size(messages); ++j) ASSERT_NE(messages[i], messages[j]);
+
+    TempFolder folder;
     const std::pair<const char*, DecoderFactory> table[] = {
         {"jpg", makeJpegDecoder},  {"JPG", makeJpegDecoder}, {"Jpeg", makeJpegDecoder},
         {"jfif", makeJpegDecoder}, {"jpe", makeJpegDecoder}, {"png", makePngDecoder},
@@ -49,8 +70,14 @@ TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
         {"dib", nullptr},          {"txt", nullptr},         {"", nullptr},
         {"jpgx", nullptr},         {"jp", nullptr},
     };
-    for (auto [extension, decoder] : table)
-        EXPECT_EQ(decoderForExtension(extension), decoder) << extension;
+    for (auto [extension, decoder] : table) {
+        Picture picture;
+        const std::string path = folder.write(std::string("photo.") + extension, notAPhoto);
+        const std::string expected =
+            decoder != nullptr ? rejectionBy(decoder, notAPhoto)
+                               : "Unknown picture file extension (." + std::string(extension) + ")";
+        EXPECT_EQ(failure<std::exception>(path, picture), expected) << extension;
+    }
 }
 
 TEST(PhotoLoader, ExtensionIsTakenFromTheFileNameOnly) {
