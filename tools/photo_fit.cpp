@@ -16,6 +16,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
+#include "tools/output_file.h"
 #include "tools/png_writer.h"
 #include "view/view_drawing.h"
 
@@ -93,7 +94,8 @@ Options parse(int argc, char** argv) {
 }
 
 bool writePpm(int width, int height, const RowSource& rows, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    OutputFile file(path);
+    std::FILE* out = file.get();
     if (!out) return false;
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4);
@@ -109,8 +111,7 @@ bool writePpm(int width, int height, const RowSource& rows, const std::string& p
         }
         std::fwrite(row.data(), 1, row.size(), out);
     }
-    const bool ok = !std::ferror(out);
-    return std::fclose(out) == 0 && ok;
+    return file.close();
 }
 
 }  // namespace

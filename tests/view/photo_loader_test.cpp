@@ -1,6 +1,7 @@
 #include "view/photo_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,9 +164,15 @@ TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
         {folder.write("image.dib", text()), "Unknown picture file extension (.dib)"},
         {folder.write("fake.bmp", text()), "Bitmap image is not valid"},
     };
+    // Only regular files are photos: a pipe without a writer or a device would wait or run for
+    // ever, so they are refused at once.
+    const std::string pipe = folder.path("pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Case openErrors[] = {
         {missing, "Cannot open file \"" + missing + "\". No such file or directory"},
         {folder.path(), "Cannot open file \"" + folder.path() + "\". Is a directory"},
+        {pipe, "Cannot open file \"" + pipe + "\". Invalid argument"},
+        {"/dev/zero", "Cannot open file \"/dev/zero\". Invalid argument"},
     };
     for (const Case& c : readErrors) {
         Picture picture = previousPhoto();
