@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The race check: the photo view's tests that decode on one thread while a second fits the rows
-# already decoded (the load-and-fit tests and the photo view's own), built with ThreadSanitizer in
-# build-tsan/ and run in one process of their own. Tests that start child processes stay out: the
-# sanitizer's runtime after a fork reports what no run of the program can do.
+# already decoded (the load-and-fit tests, the photo view's own and the resamplers'), built with
+# ThreadSanitizer in build-tsan/ and run in one process of their own. Tests that start child
+# processes stay out: run after them, the load-and-fit tests have drawn warnings that never appear
+# when they run alone.
 #
 # usage: scripts/race-check.sh        Exits non-zero on any report of the sanitizer.
 set -euo pipefail
