@@ -1,9 +1,9 @@
 #include "platform/errors.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <vector>
+#include <optional>
+
+#include "platform/system_text.h"
 
 namespace vantoro {
 
@@ -15,14 +15,10 @@ std::string systemReason(int errnoValue) {
 
 std::string fullPathOf(const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;
-    std::vector<char> buffer(4096);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return name;
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string folder = buffer.data();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder + name;
+    std::optional<std::string> folder = workingFolder();
+    if (!folder) return name;
+    if (folder->empty() || folder->back() != '/') *folder += '/';
+    return *folder + name;
 }
 
 EFOpenError::EFOpenError(const std::string& path, int errnoValue)

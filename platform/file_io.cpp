@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
-#include <vector>
 
 #include "platform/errors.h"
+#include "platform/system_text.h"
 
 namespace vantoro {
 
@@ -79,17 +80,9 @@ std::string followLinks(const std::string& path, const std::string& shownPath) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info;
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        for (;;) {
-            ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-            if (length < 0) throw EFCreateError(shownPath, errno);
-            if (static_cast<size_t>(length) < buffer.size()) {
-                std::string target(buffer.data(), static_cast<size_t>(length));
-                current = target.front() == '/' ? target : folderOf(current) + "/" + target;
-                break;
-            }
-            buffer.resize(buffer.size() * 2);
-        }
+        const std::optional<std::string> target = linkTarget(current);
+        if (!target) throw EFCreateError(shownPath, errno);
+        current = target->front() == '/' ? *target : folderOf(current) + "/" + *target;
     }
     throw EFCreateError(shownPath, ELOOP);
 }
@@ -156,31 +149,58 @@ std::string readWholeFile(const std::string& path) {
     return readWholeFileAs<std::string>(path);
 }
 
-size_t readWholeFileInto(const std::string& path, const std::function<char*(size_t)>& room) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) throw EFOpenError(fullPathOf(path), errno);
+FileReader::FileReader(const std::string& path, FileKinds kinds) : path_(path) {
+    const int flags = kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+    if (fd_ < 0) throw EFOpenError(fullPathOf(path), errno);
     struct stat info;
-    if (::fstat(file.get(), &info) != 0) throw EFOpenError(fullPathOf(path), errno);
-    if (S_ISDIR(info.st_mode)) throw EFOpenError(fullPathOf(path), EISDIR);
-
-    // The size is only a hint: the file may grow or shrink while we read, and pipes have none.
-    size_t size = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 65536;
-    char* content = room(size);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == size) {
-            size *= 2;
-            content = room(size);
-        }
-        ssize_t got = ::read(file.get(), content + filled, size - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw EFOpenError(fullPathOf(path), errno);
-        }
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
+    int refusal = 0;
+    if (::fstat(fd_, &info) != 0)
+        refusal = errno;
+    else if (S_ISDIR(info.st_mode))
+        refusal = EISDIR;
+    else if (kinds == FileKinds::RegularOnly && !S_ISREG(info.st_mode))
+        refusal = EINVAL;
+    if (refusal != 0) {
+        ::close(fd_);
+        throw EFOpenError(fullPathOf(path), refusal);
     }
-    return filled;
+    // Pipes and devices tell no size.
+    sizeHint_ = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 65536;
+}
+
+FileReader::~FileReader() {
+    ::close(fd_);
+}
+
+size_t FileReader::read(char* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(fd_, out + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EFOpenError(fullPathOf(path_), errno);
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+size_t FileReader::readRestInto(std::string_view head, const std::function<char*(size_t)>& room) {
+    // A byte more than the hint, so that the read that finds the end needs no growth.
+    size_t size = std::max(sizeHint_, head.size()) + 1;
+    char* content = room(size);
+    std::copy(head.begin(), head.end(), content);
+    size_t filled = head.size();
+    for (;;) {
+        filled += read(content + filled, size - filled);
+        if (filled < size) return filled;
+        size *= 2;
+        content = room(size);
+    }
+}
+
+size_t readWholeFileInto(const std::string& path, const std::function<char*(size_t)>& room) {
+    return FileReader(path).readRestInto({}, room);
 }
 
 void saveFileSafely(const std::string& path, std::string_view bytes) {

@@ -11,8 +11,40 @@ namespace vantoro {
 // be opened or read, a folder included.
 std::string readWholeFile(const std::string& path);
 
-// What readWholeFileAs does with any text: room(n) makes the text n bytes long, keeping the bytes
-// already read, and gives its start. Returns the bytes read; the text is then cut to them.
+// Which files a read takes.
+enum class FileKinds {
+    Any,          // pipes and devices too, read to their end
+    RegularOnly,  // regular files alone: a pipe or a device could wait or run for ever
+};
+
+// A file open for reading to its end.
+class FileReader {
+  public:
+    // Throws EFOpenError (full path, system reason) when the file cannot be opened, for a folder,
+    // and with FileKinds::RegularOnly for anything but a regular file, whose open then never waits.
+    explicit FileReader(const std::string& path, FileKinds kinds = FileKinds::Any);
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // Reads until count bytes are in or the file ends; returns how many came. Throws EFOpenError
+    // when a read fails.
+    size_t read(char* out, size_t count);
+
+    // Reads the rest of the file into a text that starts with `head` (what read gave so far):
+    // room(n) makes the text n bytes long, keeping the bytes already in it, and gives its start.
+    // Returns the length of head and rest; the text is then to be cut to it. The size the file had
+    // when opened is only a hint: a file that grows meanwhile is read to its end.
+    size_t readRestInto(std::string_view head, const std::function<char*(size_t)>& room);
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    size_t sizeHint_ = 0;
+};
+
+// What readWholeFileAs does with any text, by room as FileReader::readRestInto has it. Returns the
+// bytes read; the text is then cut to them.
 size_t readWholeFileInto(const std::string& path, const std::function<char*(size_t)>& room);
 
 // The same as readWholeFile into a text of the caller's kind (a LargeText for a list file).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 
 namespace vantoro {
@@ -26,16 +27,10 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Section and key names match without regard to the case of the ASCII letters; every other byte
-// must be equal, so a name in another script matches only as written.
+// Section and key names are compared with ASCII letters without regard to case and every other
+// byte exactly, so "zaderjka" finds "Zaderjka" but no byte of a name in another encoding is folded.
 bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) return false;
-    }
-    return true;
+    return equalIgnoringAsciiCase(a, b);
 }
 
 // One line of the file as offsets into its text: the content, then its line end.

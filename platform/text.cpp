@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 
 namespace vantoro {
@@ -135,9 +136,7 @@ std::string foldPathCase(std::string_view path) {
     // cache folds every entry of a large list, so this path matters.
     if (isAscii(path)) {
         std::string folded(path);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        for (char& c : folded) c = asciiLower(c);
         return folded;
     }
 

@@ -1,11 +1,10 @@
 #include "state/settings.h"
 
-#include <unistd.h>
-
-#include <vector>
+#include <string>
 
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "platform/system_text.h"
 #include "platform/text.h"
 #include "platform/user_folders.h"
 
@@ -16,15 +15,7 @@ namespace {
 constexpr char kSettingsFileName[] = "Options.ini";
 
 std::string executablePath() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) return {};
-        if (static_cast<size_t>(length) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<size_t>(length));
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+    return linkTarget("/proc/self/exe").value_or(std::string());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // the colour --background gives. On a load error it prints the message as the error box shows it
 // and exits 1. It needs no GUI library and no display.
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
+#include "tools/output_file.h"
 #include "tools/png_writer.h"
 #include "view/view_drawing.h"
 
@@ -43,17 +44,6 @@ struct Options {
                  "[--background RRGGBB]\n",
                  problem);
     std::exit(kUsageError);
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    const std::string_view end = text.substr(text.size() - suffix.size());
-    for (size_t i = 0; i < end.size(); ++i) {
-        const unsigned char a = static_cast<unsigned char>(end[i]);
-        const unsigned char b = static_cast<unsigned char>(suffix[i]);
-        if (std::tolower(a) != std::tolower(b)) return false;
-    }
-    return true;
 }
 
 int parseSide(std::string_view text) {
@@ -96,15 +86,16 @@ Options parse(int argc, char** argv) {
     options.width = parseSide(positional[1]);
     options.height = parseSide(positional[2]);
     options.out = std::string(positional[3]);
-    if (endsWithNoCase(options.out, ".ppm"))
+    if (endsWithIgnoringAsciiCase(options.out, ".ppm"))
         options.ppm = true;
-    else if (!endsWithNoCase(options.out, ".png"))
+    else if (!endsWithIgnoringAsciiCase(options.out, ".png"))
         usage("the output must end in .png or .ppm");
     return options;
 }
 
 bool writePpm(int width, int height, const RowSource& rows, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    OutputFile file(path);
+    std::FILE* out = file.get();
     if (!out) return false;
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4);
@@ -120,8 +111,7 @@ bool writePpm(int width, int height, const RowSource& rows, const std::string& p
         }
         std::fwrite(row.data(), 1, row.size(), out);
     }
-    const bool ok = !std::ferror(out);
-    return std::fclose(out) == 0 && ok;
+    return file.close();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/output_file.h"
+
 namespace vantoro {
 namespace {
 
@@ -45,12 +47,11 @@ bool writeRows(std::FILE* out, int width, int height, const RowSource& rows, uin
 }  // namespace
 
 bool writePng(int width, int height, const RowSource& rows, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
+    OutputFile file(path);
+    if (file.get() == nullptr) return false;
     std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    const bool written = writeRows(out, width, height, rows, row.data());
-    const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
-    return std::fclose(out) == 0 && written && flushed;
+    const bool written = writeRows(file.get(), width, height, rows, row.data());
+    return file.close() && written;
 }
 
 }  // namespace vantoro

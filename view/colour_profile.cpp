@@ -45,9 +45,4 @@ void SrgbConversion::convert(const Raster& pixels, int from, int to) const {
     }
 }
 
-void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile) {
-    if (pixels.width <= 0 || pixels.height <= 0 || profile.empty()) return;
-    SrgbConversion(profile).convert(pixels, 0, pixels.height);
-}
-
 }  // namespace vantoro

@@ -29,7 +29,4 @@ class SrgbConversion {
     void* transform_ = nullptr;
 };
 
-// Converts all the pixels from the profile to sRGB, as above.
-void convertToSrgb(const Raster& pixels, const std::vector<uint8_t>& profile);
-
 }  // namespace vantoro

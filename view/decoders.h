@@ -100,12 +100,4 @@ std::unique_ptr<FileDecoder> makeTiffDecoder(const uint8_t* data, size_t size);
 // Runs a decoder over picture as described above, telling the watcher, if any, about the pixels.
 void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher = nullptr);
 
-// Each format's decoder run by decodeInto over one whole file.
-using PhotoDecoder = void (*)(const uint8_t* data, size_t size, Picture& picture);
-void decodeBmp(const uint8_t* data, size_t size, Picture& picture);
-void decodeJpeg(const uint8_t* data, size_t size, Picture& picture);
-void decodePng(const uint8_t* data, size_t size, Picture& picture);
-void decodeGif(const uint8_t* data, size_t size, Picture& picture);
-void decodeTiff(const uint8_t* data, size_t size, Picture& picture);
-
 }  // namespace vantoro

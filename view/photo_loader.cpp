@@ -1,15 +1,12 @@
 #include "view/photo_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
+#include "platform/file_io.h"
 #include "view/decoders.h"
 #include "view/photo_memory.h"
 
@@ -19,84 +16,6 @@ namespace {
 
 // The first bytes every photo file must have, whatever its type: a bitmap's two headers.
 constexpr size_t kMinimumSize = 54;
-
-class PhotoFile {
-  public:
-    // Opens for reading. Only regular files are photos: a folder, a pipe or a device could never
-    // be decoded, and reading a pipe or a device to its end can wait or run for ever.
-    explicit PhotoFile(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) throw EFOpenError(fullPathOf(path), errno);
-        struct stat info;
-        if (::fstat(fd_, &info) != 0) fail(path, errno);
-        if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
-        if (!S_ISREG(info.st_mode)) fail(path, EINVAL);
-        sizeHint_ = static_cast<size_t>(info.st_size);
-    }
-    PhotoFile(const PhotoFile&) = delete;
-    PhotoFile& operator=(const PhotoFile&) = delete;
-    ~PhotoFile() { ::close(fd_); }
-
-    size_t sizeHint() const { return sizeHint_; }
-
-    // Reads until count bytes are in or the file ends; returns how many came.
-    size_t read(uint8_t* out, size_t count) {
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::read(fd_, out + done, count - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw EReadError();
-            if (n == 0) break;
-            done += static_cast<size_t>(n);
-        }
-        return done;
-    }
-
-  private:
-    [[noreturn]] void fail(const std::string& path, int error) {
-        ::close(fd_);
-        fd_ = -1;
-        throw EFOpenError(fullPathOf(path), error);
-    }
-
-    int fd_ = -1;
-    size_t sizeHint_ = 0;
-};
-
-// A whole file in memory, in the buffer given. The buffer is not cleared first: every byte handed
-// on was read.
-class FileBytes {
-  public:
-    // The bytes already read from the file (head) followed by the rest of it. The size the file
-    // had when opened is only a hint: a file that grows meanwhile is read to its end.
-    FileBytes(PhotoFile& file, const uint8_t* head, size_t headSize, FileBuffer& buffer)
-        : buffer_(buffer) {
-        size_t capacity = std::max(file.sizeHint(), headSize) + 1;
-        reserve(capacity);
-        std::memcpy(bytes_, head, headSize);
-        size_ = headSize;
-        while (true) {
-            size_ += file.read(bytes_ + size_, capacity - size_);
-            if (size_ < capacity) return;
-            capacity *= 2;
-            reserve(capacity);
-        }
-    }
-
-    const uint8_t* data() const { return bytes_; }
-    size_t size() const { return size_; }
-
-  private:
-    void reserve(size_t capacity) {
-        if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
-        bytes_ = buffer_.room(capacity, size_);
-        if (bytes_ == nullptr) throw EOutOfResources("Out of memory");
-    }
-
-    FileBuffer& buffer_;
-    uint8_t* bytes_ = nullptr;
-    size_t size_ = 0;
-};
 
 // Sizes the raster the pixels go into to the header's size. When it cannot be made the view's
 // picture goes empty, whether or not it is that raster: setSize empties its own picture first.
@@ -111,17 +30,6 @@ void sizeRaster(Picture& raster, Picture& view, const PhotoHeader& header) {
         view.clear();
         throw;
     }
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
 }
 
 struct DecoderEntry {
@@ -139,7 +47,7 @@ constexpr DecoderEntry kDecoders[] = {
 
 const DecoderEntry* entryFor(std::string_view extension) {
     for (const DecoderEntry& entry : kDecoders)
-        if (sameLetters(entry.extension, extension)) return &entry;
+        if (equalIgnoringAsciiCase(entry.extension, extension)) return &entry;
     return nullptr;
 }
 
@@ -200,22 +108,6 @@ void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher) 
     if (outcome.error) std::rethrow_exception(outcome.error);
 }
 
-void decodeBmp(const uint8_t* data, size_t size, Picture& picture) {
-    decodeInto(*makeBmpDecoder(data, size), picture);
-}
-void decodeJpeg(const uint8_t* data, size_t size, Picture& picture) {
-    decodeInto(*makeJpegDecoder(data, size), picture);
-}
-void decodePng(const uint8_t* data, size_t size, Picture& picture) {
-    decodeInto(*makePngDecoder(data, size), picture);
-}
-void decodeGif(const uint8_t* data, size_t size, Picture& picture) {
-    decodeInto(*makeGifDecoder(data, size), picture);
-}
-void decodeTiff(const uint8_t* data, size_t size, Picture& picture) {
-    decodeInto(*makeTiffDecoder(data, size), picture);
-}
-
 std::string extensionOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -224,15 +116,10 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-DecoderFactory decoderForExtension(std::string_view extension) {
-    const DecoderEntry* entry = entryFor(extension);
-    return entry != nullptr ? entry->make : nullptr;
-}
-
 void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher,
                      FileBuffer* buffer) {
-    PhotoFile file(path);
-    uint8_t head[kMinimumSize];
+    FileReader file(path, FileKinds::RegularOnly);
+    char head[kMinimumSize];
     if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
     DecoderFactory make = makeBmpDecoder;
     if (head[0] != 'B' || head[1] != 'M') {
@@ -242,10 +129,20 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
         make = entry->make;
     }
     // One read serves both the sniffing above and the decoder: the file is not opened a second
-    // time, so it cannot change or vanish in between.
+    // time, so it cannot change or vanish in between. The buffer is not cleared first: every byte
+    // handed on was read.
     FileBuffer ownBuffer;
-    const FileBytes bytes(file, head, kMinimumSize, buffer != nullptr ? *buffer : ownBuffer);
-    decodeInto(*make(bytes.data(), bytes.size()), picture, watcher);
+    FileBuffer& bytes = buffer != nullptr ? *buffer : ownBuffer;
+    uint8_t* data = nullptr;
+    size_t kept = 0;
+    const size_t size = file.readRestInto({head, kMinimumSize}, [&](size_t capacity) {
+        if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
+        data = bytes.room(capacity, kept);
+        if (data == nullptr) throw EOutOfResources("Out of memory");
+        kept = capacity;
+        return reinterpret_cast<char*>(data);
+    });
+    decodeInto(*make(data, size), picture, watcher);
 }
 
 }  // namespace vantoro

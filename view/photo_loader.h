@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "view/decoders.h"
 #include "view/photo_memory.h"
@@ -43,10 +42,6 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
 
 // Makes a format's decoder over a file held in memory (see view/decoders.h).
 using DecoderFactory = std::unique_ptr<FileDecoder> (*)(const uint8_t* data, size_t size);
-
-// The decoder for an extension (without its dot), letters compared without regard to case, or
-// nullptr for an extension that names none.
-DecoderFactory decoderForExtension(std::string_view extension);
 
 // The text after the last "." of the file name in path (not of a folder above it); empty when the
 // name has no ".".

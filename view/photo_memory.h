@@ -5,20 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/large_blocks.h"
+
 namespace vantoro {
 
-// Releases a block the way allocatePhotoMemory made it.
-struct PhotoMemoryRelease {
-    size_t mappedBytes;  // 0 for a block made with new[]
-    void operator()(uint8_t* block) const;
-};
+// A block of photo memory: the platform's large blocks (platform/large_blocks.h), which from
+// 2 MiB on read as zeros and take memory only where written.
+using PhotoMemory = std::unique_ptr<uint8_t[], LargeBlockRelease>;
 
-using PhotoMemory = std::unique_ptr<uint8_t[], PhotoMemoryRelease>;
-
-// A block of bytes, or nullptr when the system cannot give it. Blocks of some megabytes and more
-// are anonymous mappings with transparent huge pages: they read as zeros, take memory only where
-// written, and cost a 24-megapixel raster a few dozen page faults instead of some 24,000, which
-// otherwise take about as long as decoding the photo. Smaller blocks are not cleared.
+// A block of bytes, or nullptr when the system cannot give it.
 PhotoMemory allocatePhotoMemory(size_t bytes);
 
 // Gives the system back the pages of a block beyond its first `keep` bytes, where it can (blocks

@@ -422,14 +422,6 @@ void scaleWhole(ScalingFilter filter, const ConstRaster& source, const Raster& d
 
 }  // namespace
 
-void resampleNearest(const ConstRaster& source, const Raster& destination) {
-    scaleWhole(ScalingFilter::Nearest, source, destination);
-}
-
-void resampleBox(const ConstRaster& source, const Raster& destination) {
-    scaleWhole(ScalingFilter::Box, source, destination);
-}
-
 void resample(ScalingFilter filter, const ConstRaster& source, const Raster& destination) {
     scaleWhole(filter, source, destination);
 }

@@ -78,18 +78,16 @@ class BandScaler {
     int64_t largestFootprint_ = 0;
 };
 
-// Destination index i takes source index floor(i * source length / destination length), on each
-// axis.
-void resampleNearest(const ConstRaster& source, const Raster& destination);
-
-// On an axis whose length does not change every index maps to itself. On a shrunk axis every
+// Nearest neighbour: destination index i takes source index floor(i * source length / destination
+// length), on each axis.
+//
+// Box: on an axis whose length does not change every index maps to itself. On a shrunk axis every
 // destination pixel is the equal-weight average (rounded half up) of the source pixels whose
 // centres lie in its footprint, the footprint's edges included: the contributing rows are first
 // summed column by column into one intermediate row, whose contributing columns are then summed.
 // On an enlarged axis (the view never enlarges) a footprint can hold no centre; it then takes the
 // source pixel under its own centre.
-void resampleBox(const ConstRaster& source, const Raster& destination);
-
+//
 // The source drawn at the destination's size: a straight copy when the sizes are equal, otherwise
 // through the filter.
 void resample(ScalingFilter filter, const ConstRaster& source, const Raster& destination);

@@ -5,6 +5,10 @@
 #   - djpeg decoding the same file to /dev/null: photo-fit must stay within 1.2x of it;
 #   - ImageMagick's convert -filter box -resize 1920x1080: photo-fit must be at least 2x faster.
 # Also reports photo-fit's peak memory against the size of the photo's raster (at most 1.5x).
+# Then, for scale, photo-fit's own start in a second run, on a 16 x 16 JPEG where decoding costs
+# next to nothing: into a 16 x 16 view it writes what djpeg writes (a 16 x 16 PPM to a file), and
+# into the full screen a 6 MB PPM, beside dd writing as many bytes to a file in one write. These
+# bound from below every whole-process figure of photo-fit.
 # The photo is made here from generated content (fractal plasma with fine noise, so that the
 # entropy-coded data look like a photo's), never taken from elsewhere.
 #
@@ -36,7 +40,8 @@ hyperfine -N --warmup 2 --runs "${RUNS:-15}" --export-json "$work/result.json" \
     -n djpeg "djpeg -outfile /dev/null $work/photo.jpg" \
     -n convert "$convert $work/photo.jpg -filter box -resize 1920x1080 $work/convert.ppm"
 
-python3 - "$work/result.json" "$fit" "$work/photo.jpg" "$work/fit.ppm" <<'PY'
+status=0
+python3 - "$work/result.json" "$fit" "$work/photo.jpg" "$work/fit.ppm" <<'PY' || status=$?
 import json, resource, subprocess, sys
 
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
@@ -61,3 +66,26 @@ for name, value, target, ok in rows:
     print("%-32s %6.2fx  (target %s)  %s" % (name, value, target, "ok" if ok else "MISSED"))
 sys.exit(0 if all(ok for *_, ok in rows) else 1)
 PY
+
+# photo-fit's own start.
+"$convert" -size 16x16 gradient:red-blue "ppm:$work/tiny.ppm"
+cjpeg -outfile "$work/tiny.jpg" "$work/tiny.ppm"
+full_bytes=$((1920 * 1080 * 3 + 17))  # "P6\n1920 1080\n255\n" and the pixels
+hyperfine -N --warmup 5 --runs "$((${RUNS:-15} * 4))" --export-json "$work/start.json" \
+    -n photo-fit-16 "$fit $work/tiny.jpg 16 16 $work/fit16.ppm --background F0F0F0" \
+    -n djpeg-file "djpeg -outfile $work/djpeg.ppm $work/tiny.jpg" \
+    -n photo-fit-full "$fit $work/tiny.jpg 1920 1080 $work/fit.ppm --background F0F0F0" \
+    -n dd-full "dd if=/dev/zero of=$work/dd.ppm bs=$full_bytes count=1 status=none"
+python3 - "$work/start.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+median = {name: r["median"] for name, r in results.items()}
+cpu = {name: r["user"] + r["system"] for name, r in results.items()}
+print()
+for name in results:
+    print("%-15s median %6.2f ms, CPU %6.2f ms" % (name, 1000 * median[name], 1000 * cpu[name]))
+for a, b in (("photo-fit-16", "djpeg-file"), ("photo-fit-full", "dd-full")):
+    print("%-15s / %-11s %5.2fx (median), %5.2fx (CPU)  for scale"
+          % (a, b, median[a] / median[b], cpu[a] / cpu[b]))
+PY
+exit "$status"

@@ -74,7 +74,7 @@ void BM_BoxAgainstReadPass(benchmark::State& state) {
         const double t0 = threadSeconds();
         benchmark::DoNotOptimize(readPass(r.source));
         const double t1 = threadSeconds();
-        resampleBox(r.in(), r.out());
+        resample(ScalingFilter::Box, r.in(), r.out());
         benchmark::ClobberMemory();
         const double t2 = threadSeconds();
         readSeconds += t1 - t0;
@@ -90,7 +90,7 @@ BENCHMARK(BM_BoxAgainstReadPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Nearest(benchmark::State& state) {
     Rasters& r = rasters();
     for (auto _ : state) {
-        resampleNearest(r.in(), r.out());
+        resample(ScalingFilter::Nearest, r.in(), r.out());
         benchmark::ClobberMemory();
     }
     state.counters["MP_per_s"] = benchmark::Counter(

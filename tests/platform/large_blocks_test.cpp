@@ -3,8 +3,10 @@
 #include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,17 +18,40 @@ namespace {
 
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 
-TEST(LargeBlocks, FromTwoMebibytesOnBlocksStartOnAHugePageBoundary) {
+TEST(LargeBlocks, FromTwoMebibytesOnBlocksStartOnAHugePageBoundaryAndReadAsZeros) {
     for (size_t bytes : {kHugePage, kHugePage + 1, 5 * kHugePage + 123}) {
-        void* block = allocateLargeBlock(bytes);
+        ASSERT_TRUE(largeBlockComesZeroed(bytes));
+        auto* block = static_cast<char*>(allocateLargeBlock(bytes));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << bytes;
+        EXPECT_EQ(block[0], 0);
+        EXPECT_EQ(block[bytes - 1], 0);
         // Every byte asked for is there to use.
-        static_cast<char*>(block)[bytes - 1] = 'x';
-        freeLargeBlock(block);
+        block[bytes - 1] = 'x';
+        freeLargeBlock(block, bytes);
     }
+    EXPECT_FALSE(largeBlockComesZeroed(kHugePage - 1));
     void* small = allocateLargeBlock(100);
     EXPECT_NE(small, nullptr);
-    freeLargeBlock(small);
+    freeLargeBlock(small, 100);
+}
+
+TEST(LargeBlocks, ReleasedPagesReadAsZerosAndTheRestKeepsItsBytes) {
+    const size_t bytes = 3 * kHugePage + 100;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    auto* block = static_cast<char*>(allocateLargeBlock(bytes));
+    std::memset(block, 'x', bytes);
+    // Only whole pages within the range go: the pages it cuts into keep their bytes.
+    releaseLargeBlockPages(block, bytes, page + 1, 4 * page - 1);
+    EXPECT_EQ(block[2 * page - 1], 'x');
+    EXPECT_EQ(block[2 * page], 0);
+    EXPECT_EQ(block[3 * page - 1], 0);
+    EXPECT_EQ(block[3 * page], 'x');
+    // A range to the block's end takes its last page, however little of it the block uses.
+    releaseLargeBlockPages(block, bytes, kHugePage, bytes);
+    EXPECT_EQ(block[kHugePage - 1], 'x');
+    EXPECT_EQ(block[kHugePage], 0);
+    EXPECT_EQ(block[bytes - 1], 0);
+    freeLargeBlock(block, bytes);
 }
 
 TEST(LargeBlocks, ATextKeepsItsBytesAcrossEveryGrowth) {

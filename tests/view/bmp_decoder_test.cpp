@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view_fixtures.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

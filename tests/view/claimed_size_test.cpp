@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/photo_loader.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

@@ -19,6 +19,7 @@
 #include "view/decoders.h"
 #include "view/photo_loader.h"
 #include "view/view_drawing.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

@@ -18,6 +18,7 @@
 #include "jpeg_fixtures.h"
 #include "view/decoders.h"
 #include "view_fixtures.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

@@ -11,6 +11,7 @@
 #include "tiff_fixtures.h"
 #include "view/decoders.h"
 #include "view/view_drawing.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

@@ -1,6 +1,7 @@
 #include "view/photo_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +41,28 @@ std::string failure(const std::string& path, Picture& picture) {
     return "";
 }
 
+// The error a decoder gives for bytes none of them takes.
+std::string rejectionBy(DecoderFactory decoder, const Bytes& bytes) {
+    Picture picture;
+    try {
+        decodeInto(*decoder(bytes.data(), bytes.size()), picture);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
+    // Each decoder refuses the same text with a message of its own, which tells the load's choice.
+    const Bytes notAPhoto = text();
+    const std::string messages[] = {
+        rejectionBy(makeJpegDecoder, notAPhoto), rejectionBy(makePngDecoder, notAPhoto),
+        rejectionBy(makeGifDecoder, notAPhoto), rejectionBy(makeTiffDecoder, notAPhoto),
+        rejectionBy(makeBmpDecoder, notAPhoto)};
+    for (size_t i = 0; i < std::size(messages); ++i)
+        for (size_t j = i + 1; j < std::size(messages); ++j) ASSERT_NE(messages[i], messages[j]);
+
+    TempFolder folder;
     const std::pair<const char*, DecoderFactory> table[] = {
         {"jpg", makeJpegDecoder},  {"JPG", makeJpegDecoder}, {"Jpeg", makeJpegDecoder},
         {"jfif", makeJpegDecoder}, {"jpe", makeJpegDecoder}, {"png", makePngDecoder},
@@ -49,8 +71,14 @@ TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
         {"dib", nullptr},          {"txt", nullptr},         {"", nullptr},
         {"jpgx", nullptr},         {"jp", nullptr},
     };
-    for (auto [extension, decoder] : table)
-        EXPECT_EQ(decoderForExtension(extension), decoder) << extension;
+    for (auto [extension, decoder] : table) {
+        Picture picture;
+        const std::string path = folder.write(std::string("photo.") + extension, notAPhoto);
+        const std::string expected =
+            decoder != nullptr ? rejectionBy(decoder, notAPhoto)
+                               : "Unknown picture file extension (." + std::string(extension) + ")";
+        EXPECT_EQ(failure<std::exception>(path, picture), expected) << extension;
+    }
 }
 
 TEST(PhotoLoader, ExtensionIsTakenFromTheFileNameOnly) {
@@ -136,9 +164,15 @@ TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
         {folder.write("image.dib", text()), "Unknown picture file extension (.dib)"},
         {folder.write("fake.bmp", text()), "Bitmap image is not valid"},
     };
+    // Only regular files are photos: a pipe without a writer or a device would wait or run for
+    // ever, so they are refused at once.
+    const std::string pipe = folder.path("pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Case openErrors[] = {
         {missing, "Cannot open file \"" + missing + "\". No such file or directory"},
         {folder.path(), "Cannot open file \"" + folder.path() + "\". Is a directory"},
+        {pipe, "Cannot open file \"" + pipe + "\". Invalid argument"},
+        {"/dev/zero", "Cannot open file \"/dev/zero\". Invalid argument"},
     };
     for (const Case& c : readErrors) {
         Picture picture = previousPhoto();

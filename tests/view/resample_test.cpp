@@ -40,13 +40,13 @@ std::vector<uint32_t> greys(std::initializer_list<uint32_t> values) {
 
 Grid boxed(const Grid& source, int width, int height) {
     Grid out(width, height);
-    resampleBox(source.view(), out.target());
+    resample(ScalingFilter::Box, source.view(), out.target());
     return out;
 }
 
 Grid nearest(const Grid& source, int width, int height) {
     Grid out(width, height);
-    resampleNearest(source.view(), out.target());
+    resample(ScalingFilter::Nearest, source.view(), out.target());
     return out;
 }
 

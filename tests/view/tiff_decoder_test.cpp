@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "view/decoders.h"
 #include "view/picture.h"
+#include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "tests/view/whole_file_decoders.h"
 #include "view/decoders.h"
 #include "view/photo_loader.h"
 #include "view/picture.h"
