@@ -11,13 +11,13 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 namespace {
 
-using testing::scratch::ScratchFolder;
-using testing::scratch::writeBytes;
+using testing::ScratchFolder;
+using testing::writeBytes;
 
 TEST(SystemText, AWorkingFolderDeeperThanAPathMaxComesWholeAndNamesFullPaths) {
     ScratchFolder folder;
