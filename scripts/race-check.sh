@@ -2,8 +2,9 @@
 # The race check: the photo view's tests that decode on one thread while a second fits the rows
 # already decoded (the load-and-fit tests, the photo view's own and the resamplers'), built with
 # ThreadSanitizer in build-tsan/ and run in one process of their own. Tests that start child
-# processes stay out: run after them, the load-and-fit tests have drawn warnings that never appear
-# when they run alone.
+# processes stay out, so that a report can only come from the threads of a load: a child forked
+# from a threaded parent carries the sanitizer's state along, and the test that runs photo-fit
+# under valgrind cannot run under the sanitizer.
 #
 # usage: scripts/race-check.sh        Exits non-zero on any report of the sanitizer.
 set -euo pipefail
