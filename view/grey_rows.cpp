@@ -12,15 +12,16 @@ namespace {
 constexpr int kMostWholeRows = 1024;
 
 bool samplesAre(const uint8_t* row, int width, uint8_t value) {
-    for (int x = 0; x < width; ++x)
-        if (row[x] != value) return false;
-    return true;
+    // Without an early way out the loop runs many bytes at a time.
+    uint8_t differ = 0;
+    for (int x = 0; x < width; ++x) differ |= static_cast<uint8_t>(row[x] ^ value);
+    return differ == 0;
 }
 
 }  // namespace
 
 GreyRows::GreyRows(int width)
-    : width_(width), stride_(static_cast<size_t>(width) * 4), dither_(width) {}
+    : width_(width), stride_(static_cast<size_t>(width) * 4), dither_(width), oneGrey_(width) {}
 
 void GreyRows::take(Picture& picture, int y, uint8_t* row) {
     if (!samplesAre(row, width_, row[0])) {
@@ -29,48 +30,57 @@ void GreyRows::take(Picture& picture, int y, uint8_t* row) {
         sameSample_ = row[0];
         sameSamplesFrom_ = y;
     }
-    if (holding_ && repeating_ && sameSamplesFrom_ == 0) {
-        // Held as the row two before, and it leaves the state that row left: the one kept.
-        std::swap(dither_.state(), *oneBack_);
-        return;
-    }
-    dither_.ditherRow(row);
-    if (holding_ && sameSamplesFrom_ == 0) {
-        hold(y, row);
-        if (twoBack_ == dither_.state()) {
-            repeating_ = true;
-            return;
-        }
-        twoBack_ = std::move(oneBack_);
-        oneBack_ = dither_.state();
-        if (wholeRows_ < kMostWholeRows) return;
-        release(picture, y + 1);
+    if (holding_ && sameSamplesFrom_ == 0 && holdOneGrey(y, row[0])) {
+        if (!repeating_ && wholeRows_ >= kMostWholeRows) release(picture, y + 1);
         return;
     }
     if (holding_) release(picture, y);
+    dither_.ditherRow(row);
     std::memcpy(picture.scanLine(y), row, stride_);
 }
 
-void GreyRows::hold(int y, const uint8_t* row) {
-    std::vector<uint8_t>& block = blocks_[y % 2];
-    // The row two before is the last in the same block.
-    constexpr size_t kShift = 2 * 4;
-    if (y >= 2 && stride_ > kShift) {
-        const size_t twoBefore = starts_[static_cast<size_t>(y) - 2];
-        if (std::memcmp(row, block.data() + twoBefore + kShift, stride_ - kShift) == 0) {
-            block.insert(block.end(), row + stride_ - kShift, row + stride_);
-            starts_.push_back(twoBefore + kShift);
-            return;
-        }
+bool GreyRows::holdOneGrey(int y, uint8_t sample) {
+    if (repeating_) {
+        // Held as the row two before, which is where the rows held apart end.
+        oneGrey_->repeatRow();
+        return true;
     }
-    starts_.push_back(block.size());
-    block.insert(block.end(), row, row + stride_);
-    ++wholeRows_;
+    if (!oneGrey_->ditherRow(sample)) return false;
+    const ValueRuns& greys = oneGrey_->greys();
+    std::vector<uint8_t>& block = blocks_[y % 2];
+    ValueRuns& twoBefore = lastGreys_[y % 2];
+    // The row two before is the last in the same block.
+    constexpr int kShift = 2;
+    if (y >= 2 && width_ > kShift && sameValues(greys, 0, twoBefore, kShift, width_ - kShift)) {
+        starts_.push_back(starts_[static_cast<size_t>(y) - 2] + kShift * 4);
+        appendPixels(block, greys, width_ - kShift, width_);
+    } else {
+        starts_.push_back(block.size());
+        appendPixels(block, greys, 0, width_);
+        ++wholeRows_;
+    }
+    twoBefore = greys;
+    repeating_ = oneGrey_->repeats();
+    return true;
+}
+
+void GreyRows::appendPixels(std::vector<uint8_t>& block, const ValueRuns& greys, int from, int to) {
+    int x = 0;
+    for (const ValueRuns::Run& run : greys.runs()) {
+        for (int i = std::max(from - x, 0); i < std::min(run.length, to - x); ++i) {
+            const uint32_t pixel = 0xFF000000u | 0x010101u * static_cast<uint8_t>(run.at(i));
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
+            block.insert(block.end(), bytes, bytes + 4);
+        }
+        x += run.length;
+    }
 }
 
 void GreyRows::release(Picture& picture, int rows) {
     if (!holding_) return;
     holding_ = false;
+    dither_.state() = oneGrey_->state();
+    oneGrey_.reset();
     RowsApart above;
     // Those repeating are the last two; without a repeat, there are no more rows than were held.
     above.period = repeating_ ? 2 : 1;

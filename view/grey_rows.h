@@ -2,14 +2,15 @@
 // A grey JPEG's rows on their way into the picture: dithered (view/grey_dither.h), and held apart
 // where the dithering lets whole runs of rows be told by a few. While every row so far has the
 // same samples (a grey photo of one grey, or the top of one), the rows are held as the picture's
-// top rows, not in its raster. For most greys the dithering's state soon repeats every second
-// row, and from there on so do the rows. For the greys that lie halfway between two levels it
-// repeats only after about as many rows as the picture is wide: until then each row is a pattern
-// of the two levels in turn over a part of the row that grows by a column each row, and so it is
-// the row two before shifted on by two pixels, with two new pixels at its end. Such a row is held
-// as those two pixels, the rest read from the row before it. Likewise the library's fill after
-// the data end: its samples are all one value, and it is made here, not by the library, until it
-// repeats, and held as the picture's fill of two rows in turn.
+// top rows, not in its raster, and dithered as runs (view/one_grey_dither.h). For most greys the
+// dithering's state soon repeats every second row, and from there on so do the rows. For the greys
+// that lie halfway between two levels it repeats only after about as many rows as the picture is
+// wide: until then each row is a pattern of the two levels in turn over a part of the row that
+// grows by a column each row, and so it is the row two before shifted on by two pixels, with two
+// new pixels at its end. Such a row is held as those two pixels, the rest read from the row
+// before it. Likewise the library's fill after the data end: its samples are all one value, and
+// it is made here, not by the library, until it repeats, and held as the picture's fill of two
+// rows in turn.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "view/grey_dither.h"
+#include "view/one_grey_dither.h"
 #include "view/picture.h"
 
 namespace vantoro {
@@ -44,8 +46,10 @@ class GreyRows {
               const std::function<void(int rows)>& finished);
 
   private:
-    // Holds row y, dithered at `row`, apart.
-    void hold(int y, const uint8_t* row);
+    // Dithers row y, every sample `sample`, and holds it apart; false when it cannot be held so.
+    bool holdOneGrey(int y, uint8_t sample);
+    // Appends the pixels of `greys` [from, to) to `block`.
+    static void appendPixels(std::vector<uint8_t>& block, const ValueRuns& greys, int from, int to);
     // Makes the next fill row of `sample` at `row`; returns whether the dithering's state is now
     // the one it was two rows before.
     bool fillRow(uint8_t* row, uint8_t sample);
@@ -57,13 +61,15 @@ class GreyRows {
     uint8_t sameSample_ = 0;
     // What is held apart: the rows dithered so far, until the last two repeat. The rows of even
     // and of odd index go into blocks of their own, so that a row can continue the one two before
-    // it; each row's start in its block.
+    // it; each row's start in its block, and the greys of the last row of each.
     bool holding_ = true;
     bool repeating_ = false;
+    std::optional<OneGreyDither> oneGrey_;
     std::vector<uint8_t> blocks_[2];
     std::vector<size_t> starts_;
+    ValueRuns lastGreys_[2];
     int wholeRows_ = 0;  // the rows held as all their pixels
-    // The states the rows before left, the last one and the one before it.
+    // The states the fill's rows before left, the last one and the one before it.
     std::optional<GreyDither::State> twoBack_, oneBack_;
 };
 
