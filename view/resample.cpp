@@ -118,13 +118,27 @@ void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n
                n, sums);
 }
 
+// Adds one row `times` over: a multiplication, not that many additions.
+template <class Acc>
+void addRowTimes(const uint8_t* __restrict row, int times, bool start, size_t n,
+                 Acc* __restrict sums) {
+    const Acc factor = static_cast<Acc>(times);
+    for (size_t k = 0; k < n; ++k) {
+        const Acc v = static_cast<Acc>(row[k] * factor);
+        if (start)
+            sums[k] = v;
+        else
+            sums[k] += v;
+    }
+}
+
 // Adds `count` source rows from row y on that repeat one row, or two in turn (period 1 or 2): each
 // distinct row is read once, and added as many times as it comes.
 template <class Acc>
 void addRepeating(const ConstRaster& source, int y, int count, int period, bool& start, size_t n,
                   Acc* __restrict sums) {
     for (int phase = 0; phase < std::min(period, count); ++phase) {
-        addBlock(source.row(y + phase), 0, (count - phase + period - 1) / period, start, n, sums);
+        addRowTimes(source.row(y + phase), (count - phase + period - 1) / period, start, n, sums);
         start = false;
     }
 }
