@@ -21,29 +21,6 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// The rows the picture holds apart above its stored ones, as the resamplers read them.
-void setTopRows(ConstRaster& raster, const Picture& picture) {
-    if (picture.topRows() <= 0) return;
-    const RowsApart& above = picture.rowsAbove();
-    raster.topRows = picture.topRows();
-    raster.topBlock = above.block.data();
-    raster.topStarts = above.starts.data();
-    raster.topExplicit = above.explicitRows();
-    raster.topPeriod = above.period;
-}
-
-// The picture's raster as the resamplers read it, its rows apart where they are held.
-ConstRaster rasterOf(const Picture& picture) {
-    ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                       picture.storedRows()};
-    if (picture.storedRows() < picture.height()) {
-        raster.fillRow = picture.rowsBelow().block.data();
-        raster.fillPeriod = picture.rowsBelow().period;
-    }
-    setTopRows(raster, picture);
-    return raster;
-}
-
 // The box filter treats the two axes and both directions alike, so scaling the stored raster and
 // turning the small result upright gives what turning the photo first would give, without a
 // second photo-sized raster. The nearest pixel of an upright photo, though, is looked up where
@@ -92,7 +69,7 @@ void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Ra
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    const ConstRaster source = rasterOf(picture);
+    const ConstRaster source = picture.raster();
     const int orientation = picture.orientation();
     const Raster fitted{bits, width, height, stride};
     // The nearest pixels of a turned photo are written straight where they show.
@@ -177,7 +154,7 @@ class FitWhileDecoding final : public PixelsWatcher {
             picture.height() == source_.height && picture.colourProfile() == profile_;
         if (!sameRaster || scaledRows_ == 0)
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
-        const ConstRaster source = rasterOf(picture);
+        const ConstRaster source = picture.raster();
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};
@@ -209,9 +186,9 @@ class FitWhileDecoding final : public PixelsWatcher {
         }
     }
 
-    // A decoder that holds the photo's first rows as their colour says so before it tells of any
-    // finished row, and leaves them so.
-    void learnTopRows() { setTopRows(source_, *picture_); }
+    // A decoder that holds the photo's first rows apart says so before it tells of any finished
+    // row, and leaves them so (view/decoders.h); the rows below are not read until it ends.
+    void learnTopRows() { source_.above = picture_->raster().above; }
 
     const int viewWidth_;
     const int viewHeight_;
