@@ -20,28 +20,40 @@ bool samplesAre(const uint8_t* row, int width, uint8_t value) {
 
 }  // namespace
 
-GreyRows::GreyRows(int width)
-    : width_(width), stride_(static_cast<size_t>(width) * 4), dither_(width), oneGrey_(width) {}
+GreyRows::GreyRows(int width, int bandRows)
+    : width_(width),
+      stride_(static_cast<size_t>(width) * 4),
+      band_(stride_ * static_cast<size_t>(bandRows)),
+      dither_(width),
+      oneGrey_(width) {}
 
-void GreyRows::take(Picture& picture, int y, uint8_t* row) {
+uint8_t* GreyRows::rowAt(Picture&, int, int i) {
+    return band_.data() + stride_ * static_cast<size_t>(i);
+}
+
+void GreyRows::take(Picture& picture, int y, int count) {
+    for (int i = 0; i < count; ++i) takeRow(picture, y + i, rowAt(picture, y, i));
+}
+
+void GreyRows::takeRow(Picture& picture, int y, uint8_t* row) {
     if (!samplesAre(row, width_, row[0])) {
         sameSamplesFrom_ = y + 1;
     } else if (row[0] != sameSample_ || y == 0) {
         sameSample_ = row[0];
         sameSamplesFrom_ = y;
     }
-    if (holding_ && sameSamplesFrom_ == 0 && holdOneGrey(y, row[0])) {
-        if (!repeating_ && wholeRows_ >= kMostWholeRows) release(picture, y + 1);
+    if (holding() && sameSamplesFrom_ == 0 && holdOneGrey(y, row[0])) {
+        if (state_ == State::HeldAsRuns && wholeRows_ >= kMostWholeRows) end(picture, y + 1);
         return;
     }
-    if (holding_) release(picture, y);
+    end(picture, y);
     dither_.ditherRow(row);
     std::memcpy(picture.scanLine(y), row, stride_);
 }
 
 bool GreyRows::holdOneGrey(int y, uint8_t sample) {
-    if (repeating_) {
-        // Held as the row two before, which is where the rows held apart end.
+    if (state_ == State::HeldRepeating) {
+        // The row two before, as the rows held apart end: nothing more to hold.
         oneGrey_->repeatRow();
         return true;
     }
@@ -60,7 +72,7 @@ bool GreyRows::holdOneGrey(int y, uint8_t sample) {
         ++wholeRows_;
     }
     twoBefore = greys;
-    repeating_ = oneGrey_->repeats();
+    if (oneGrey_->repeats()) state_ = State::HeldRepeating;
     return true;
 }
 
@@ -76,16 +88,17 @@ void GreyRows::appendPixels(std::vector<uint8_t>& block, const ValueRuns& greys,
     }
 }
 
-void GreyRows::release(Picture& picture, int rows) {
-    if (!holding_) return;
-    holding_ = false;
+void GreyRows::end(Picture& picture, int rows) {
+    if (!holding()) return;
+    const bool repeating = state_ == State::HeldRepeating;
+    state_ = State::InRaster;
     dither_.state() = oneGrey_->state();
     oneGrey_.reset();
     RowsApart above;
     // Those repeating are the last two; without a repeat, there are no more rows than were held.
-    above.period = repeating_ ? 2 : 1;
+    above.period = repeating ? 2 : 1;
     const int held = static_cast<int>(starts_.size());
-    if (!repeating_) rows = std::min(rows, held);
+    if (!repeating) rows = std::min(rows, held);
     if (rows > 0 && held >= above.period) {
         above.block = std::move(blocks_[0]);
         const size_t oddFrom = above.block.size();
@@ -99,9 +112,24 @@ void GreyRows::release(Picture& picture, int rows) {
     starts_ = {};
 }
 
-void GreyRows::fill(Picture& picture, int y, uint8_t sample,
+bool GreyRows::fill(Picture& picture, const DataEnd& end,
                     const std::function<void(int rows)>& finished) {
-    release(picture, y);
+    if (end.withoutData) {
+        // Blocks whose data never came: every sample the centre value.
+        fillWith(picture, end.y, end.centreSample, finished);
+        return true;
+    }
+    // Grey rows are dithered, and the dithering carries each pixel's error into the rows below,
+    // so the library's fill is not one colour: it is made here, from where the samples have been
+    // one value for as many rows as show the fill.
+    if (sameSamplesFrom_ > end.y - end.rowsShowingFill) return false;
+    fillWith(picture, end.y, sameSample_, finished);
+    return true;
+}
+
+void GreyRows::fillWith(Picture& picture, int y, uint8_t sample,
+                        const std::function<void(int rows)>& finished) {
+    this->end(picture, y);
     twoBack_.reset();
     oneBack_.reset();
     for (int at = y; at < picture.height(); ++at) {
