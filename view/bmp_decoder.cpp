@@ -340,8 +340,12 @@ PixelsOutcome decodeStraight32(const Bytes& in, const Header& h, Picture& pictur
     const int rows = static_cast<int>(std::min<uint64_t>(available / rowBytes, uint64_t(h.height)));
     for (int r = 0; r < rows; ++r)
         std::memcpy(pictureRow(picture, h, r), in.at(h.pixelOffset + r * rowBytes), rowBytes);
-    if (rows < h.height) return {PixelsEnd::Partial, std::make_exception_ptr(EReadError())};
-    return {};
+    if (rows == h.height) return {};
+    // The rows the file lacks stay black, held apart: at the bottom of a top-down bitmap, at the
+    // top of one stored bottom row first.
+    const UnmadeRows lacking =
+        h.topDown ? UnmadeRows{rows, h.height, 0} : UnmadeRows{0, h.height - rows, 0};
+    return {PixelsEnd::Partial, std::make_exception_ptr(EReadError()), lacking};
 }
 
 enum class Layout { Straight32, RunLength, Uncompressed };

@@ -139,8 +139,9 @@ class JpegDecoder final : public FileDecoder {
             sink_ = std::make_unique<ColourRows>(picture.width(), kBandRows, inks);
         }
         if (!readScanlines(picture))
-            return {PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code))};
-        return {};
+            return {
+                PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code)), {}};
+        return {PixelsEnd::Complete, nullptr, unmade_};
     }
 
     // Once the header is accepted, a failure leaves the picture at the photo's size.
@@ -212,10 +213,10 @@ class JpegDecoder final : public FileDecoder {
             const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
             if (got <= 0) {
                 // Only a suspending data source returns no rows; ours never suspends, but an
-                // endless loop is the one outcome that must not happen.
+                // endless loop is the one outcome that must not happen. The rows left are white,
+                // as a damaged photo is.
                 sink_->end(picture, y);
-                for (int r = y; r < height; ++r)
-                    std::memset(picture.scanLine(r), 0xFF, picture.bytesPerLine());
+                unmade_ = {y, height, 0xFFFFFFFF};
                 return true;
             }
             sink_->take(picture, y, got);
@@ -267,6 +268,7 @@ class JpegDecoder final : public FileDecoder {
     JOCTET* profile_ = nullptr;  // from the library's malloc
     unsigned int profileLength_ = 0;
     std::unique_ptr<RowSink> sink_;  // chosen once the header is read
+    UnmadeRows unmade_;
     State state_ = State::Reading;
 };
 

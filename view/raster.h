@@ -28,6 +28,7 @@ struct RowsApart {
         const int at = i < explicitCount ? i : explicitCount + (i - explicitCount) % period;
         return block.data() + starts[static_cast<size_t>(at)];
     }
+    bool operator==(const RowsApart&) const = default;
 };
 
 // A raster read, not written. Its rows may be held apart above and below the stored ones.

@@ -128,6 +128,14 @@ class FitWhileDecoding final : public PixelsWatcher {
     }
 
     void rowsFinished(int rows) override {
+        if (!worker_.joinable()) return;
+        if (!aboveTaken_) {
+            // The rows above are set by now and stay so: the worker reads a copy of its own all
+            // the same, so that a decoder that breaks its promise costs a fit, not a race.
+            above_ = picture_->rowsAbove();
+            source_.above = above_.empty() ? nullptr : &above_;
+            aboveTaken_ = true;
+        }
         finished_.store(rows, std::memory_order_release);
         if (rows >= wanted_.load(std::memory_order_relaxed)) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -152,7 +160,7 @@ class FitWhileDecoding final : public PixelsWatcher {
         const bool sameRaster =
             scaler_ && picture.bits() == source_.bits && picture.width() == source_.width &&
             picture.height() == source_.height && picture.colourProfile() == profile_;
-        if (!sameRaster || scaledRows_ == 0)
+        if (!sameRaster || scaledRows_ == 0 || !promiseKept(picture))
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
         const ConstRaster source = picture.raster();
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
@@ -163,6 +171,14 @@ class FitWhileDecoding final : public PixelsWatcher {
     }
 
   private:
+    // Whether the rows scaled beside the decoding are still the picture's (view/decoders.h): the
+    // rows above as they were at the first finished row, and every row scaled from still stored
+    // or above.
+    bool promiseKept(const Picture& picture) const {
+        return picture.rowsAbove() == above_ &&
+               scaler_->sourceRowsFor(scaledRows_) <= picture.storedRows();
+    }
+
     // Bands of a few rows, each scaled once the source rows it is made from are final.
     void scaleAsRowsFinish() {
         conversion_.emplace(profile_);  // made here, beside the decoding
@@ -179,16 +195,11 @@ class FitWhileDecoding final : public PixelsWatcher {
                 });
             }
             if (finished_.load(std::memory_order_acquire) < needed) return;
-            if (scaledRows_ == 0) learnTopRows();
             scaler_->scale(source_, scaled_->raster, scaledRows_, to);
             conversion_->convert(scaled_->raster, scaledRows_, to);
             scaledRows_ = to;
         }
     }
-
-    // A decoder that holds the photo's first rows apart says so before it tells of any finished
-    // row, and leaves them so (view/decoders.h); the rows below are not read until it ends.
-    void learnTopRows() { source_.above = picture_->raster().above; }
 
     const int viewWidth_;
     const int viewHeight_;
@@ -196,9 +207,11 @@ class FitWhileDecoding final : public PixelsWatcher {
     FittedPicture fitted_;
     std::optional<ScaledAsStored> scaled_;
     std::optional<BandScaler> scaler_;
-    ConstRaster source_;
-    const Picture* picture_ = nullptr;  // the decoder's, which the worker reads only as above
-    std::vector<uint8_t> profile_;      // the header's, which the picture takes when it loads
+    ConstRaster source_;                // the worker's once it has been told of a finished row
+    const Picture* picture_ = nullptr;  // the decoder's, read on the decoding thread
+    RowsApart above_;                   // the picture's at the first finished row
+    bool aboveTaken_ = false;
+    std::vector<uint8_t> profile_;  // the header's, which the picture takes when it loads
     std::optional<SrgbConversion> conversion_;  // the worker's until it has been joined
     int scaledRows_ = 0;                        // the worker's until it has been joined
     std::thread worker_;
@@ -226,11 +239,19 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
     return fitted;
 }
 
+FittedPicture fitWhileDecoding(const std::function<void(PixelsWatcher* watcher)>& decode,
+                               Picture& picture, int viewWidth, int viewHeight,
+                               ScalingFilter filter) {
+    FitWhileDecoding fit(viewWidth, viewHeight, filter);
+    decode(&fit);
+    return fit.fit(picture);
+}
+
 FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
                          ScalingFilter filter, FileBuffer* buffer) {
-    FitWhileDecoding fit(viewWidth, viewHeight, filter);
-    loadPhotoByPath(path, picture, &fit, buffer);
-    return fit.fit(picture);
+    return fitWhileDecoding(
+        [&](PixelsWatcher* watcher) { loadPhotoByPath(path, picture, watcher, buffer); }, picture,
+        viewWidth, viewHeight, filter);
 }
 
 void drawViewRow(const FittedPicture& fitted, uint32_t colour, int width, int y, uint8_t* out) {
