@@ -288,7 +288,7 @@ void TForm1::FormCreate() {
     state.FullViewMode = 0;
 
     My_Fotka->loadPhotoByPath(kStartPicture);
-    My_Fotka->setUpResampler();
+    My_Fotka->useBoxFilter();
 
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
 

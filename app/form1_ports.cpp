@@ -61,8 +61,8 @@ void Form1Port<Port>::loadPhoto(const std::string& path) {
 }
 
 template <typename Port>
-void Form1Port<Port>::setUpResampler() {
-    form_.My_Fotka->setUpResampler();
+void Form1Port<Port>::useBoxFilter() {
+    form_.My_Fotka->useBoxFilter();
 }
 
 template <typename Port>

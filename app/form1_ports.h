@@ -25,7 +25,7 @@ class Form1Port : public Port {
     void beep() override;
 
     void loadPhoto(const std::string& path) override;
-    void setUpResampler() override;
+    void useBoxFilter() override;
 
     bool isListShown(ListSide side) const override;
     void fillBox(ListSide side, const PackedEntries& entries) override;

@@ -56,7 +56,7 @@ class BenchWindow : public ShowWindow {
     uint64_t performanceCounter() override { return counter; }
     bool closeRequested() const override { return false; }
     void loadPhoto(const std::string&) override {}
-    void setUpResampler() override {}
+    void useBoxFilter() override {}
     std::string text(TextBox box) override { return texts[box]; }
     void setText(TextBox box, const std::string& text) override { texts[box] = text; }
     void EnterFullScreenLayout() override {}

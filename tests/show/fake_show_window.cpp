@@ -97,7 +97,7 @@ void FakeShowWindow::loadPhoto(const std::string& path) {
     advance(loadMs);
 }
 
-void FakeShowWindow::setUpResampler() {
+void FakeShowWindow::useBoxFilter() {
     log.push_back("resampler");
     if (afterPhotoMoved) afterPhotoMoved();
 }
