@@ -270,8 +270,8 @@ void TForm1::loadPhoto(const std::string& path) {
     My_Fotka->loadPhotoByPath(path);
 }
 
-void TForm1::setUpResampler() {
-    My_Fotka->setUpResampler();
+void TForm1::useBoxFilter() {
+    My_Fotka->useBoxFilter();
 }
 
 std::string TForm1::counterText(Counter which) const {
@@ -354,7 +354,7 @@ void TForm1::FormCreate() {
     state_.FullViewMode = false;
 
     My_Fotka->loadPhotoByPath(kStartPicture);
-    My_Fotka->setUpResampler();
+    My_Fotka->useBoxFilter();
 
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
 

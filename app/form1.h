@@ -55,9 +55,10 @@ class TForm1 : public QWidget {
     const FormState& state() const { return state_; }
 
     // --- The window's interface, for its port adapters (app/form1_ports.*).
-    // The photo view: loads a photo by path (throws the load's errors); the resampler set-up.
+    // The photo view: loads a photo by path (throws the load's errors); makes the box filter the
+    // one it scales with from then on (it starts with nearest neighbour).
     void loadPhoto(const std::string& path);
-    void setUpResampler();
+    void useBoxFilter();
     // The counters and the delay box, as the texts they show.
     std::string counterText(Counter counter) const;
     void setCounterText(Counter counter, const std::string& text);

@@ -45,8 +45,8 @@ void Form1Port<Port>::loadPhoto(const std::string& path) {
 }
 
 template <typename Port>
-void Form1Port<Port>::setUpResampler() {
-    form_.setUpResampler();
+void Form1Port<Port>::useBoxFilter() {
+    form_.useBoxFilter();
 }
 
 template <typename Port>

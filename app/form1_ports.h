@@ -26,7 +26,7 @@ class Form1Port : public Port {
     void beep() override;
 
     void loadPhoto(const std::string& path) override;
-    void setUpResampler() override;
+    void useBoxFilter() override;
 
     std::string counterText(Counter counter) const override;
     void setCounterText(Counter counter, const std::string& text) override;

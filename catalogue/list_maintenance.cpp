@@ -8,7 +8,7 @@ void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide si
     const int index = window.boxSelectedIndex(side);
     const std::string path = listOf(state, side).get(index);
     window.loadPhoto(path);
-    window.setUpResampler();
+    window.useBoxFilter();
 }
 
 void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side) {

@@ -36,9 +36,10 @@ class WindowPort {
     virtual void showMessage(std::string_view text) = 0;
     virtual void beep() = 0;
 
-    // The photo view: load a photo by path (throws the load's errors), then the resampler set-up.
+    // The photo view: load a photo by path (throws the load's errors), then make the box filter
+    // the one it scales with, from then on (it starts with nearest neighbour).
     virtual void loadPhoto(const std::string& path) = 0;
-    virtual void setUpResampler() = 0;
+    virtual void useBoxFilter() = 0;
 
     // The counters and the delay box, as the decimal texts they show (UTF-8; a user may have typed
     // anything into the delay box).

@@ -118,7 +118,7 @@ void RunShow(ShowWindow& window, FormState& state) {
         state.UnviewedList.remove(position);
         state.UnviewedList.saveToFile(kUnviewedListFile);
         window.setCounterText(Counter::Unviewed, decimal(state.UnviewedList.count()));
-        window.setUpResampler();
+        window.useBoxFilter();
         window.pumpEvents();
 
         WaitDelay(window, delayMsFromSeconds(StrToInt(window.delayText())));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "view/byte_reader.h"
 #include "view/decoders.h"
 
 namespace vantoro {
@@ -29,36 +30,6 @@ enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 [[noreturn]] void notValid() {
     throw EInvalidGraphic(kNotValid);
 }
-
-// Little-endian reads from the file in memory. Callers ask has() before they read.
-class Bytes {
-  public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    bool has(uint64_t offset, uint64_t count) const {
-        return offset <= size_ && count <= size_ - offset;
-    }
-    // Throws "Stream read error" unless offset..offset+count lies in the file.
-    void need(uint64_t offset, uint64_t count) const {
-        if (!has(offset, count)) throw EReadError();
-    }
-    uint8_t u8(size_t offset) const { return data_[offset]; }
-    uint16_t u16(size_t offset) const {
-        return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
-    }
-    uint32_t u32(size_t offset) const {
-        return static_cast<uint32_t>(data_[offset]) |
-               (static_cast<uint32_t>(data_[offset + 1]) << 8) |
-               (static_cast<uint32_t>(data_[offset + 2]) << 16) |
-               (static_cast<uint32_t>(data_[offset + 3]) << 24);
-    }
-    const uint8_t* at(size_t offset) const { return data_ + offset; }
-    size_t size() const { return size_; }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-};
 
 struct Header {
     uint32_t pixelOffset = 0;
@@ -79,7 +50,7 @@ uint64_t rowStride(const Header& h) {
     return (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
 }
 
-Header parseHeader(const Bytes& in) {
+Header parseHeader(const ByteReader& in) {
     if (in.size() < 2 || in.u8(0) != 'B' || in.u8(1) != 'M') notValid();
     in.need(0, kFileHeaderSize + 4);
     Header h;
@@ -162,7 +133,7 @@ inline void putPixel(uint8_t* p, uint8_t b, uint8_t g, uint8_t r) {
 }
 
 // The palette as pixels ready to copy; indices past its end draw black.
-std::array<uint32_t, 256> readPalette(const Bytes& in, const Header& h) {
+std::array<uint32_t, 256> readPalette(const ByteReader& in, const Header& h) {
     std::array<uint32_t, 256> palette;
     uint8_t black[4];
     putPixel(black, 0, 0, 0);
@@ -223,7 +194,7 @@ struct PixelData {
     uint64_t end = 0;  // where run-length data stop
 };
 
-PixelData checkUncompressed(const Bytes& in, const Header& h) {
+PixelData checkUncompressed(const ByteReader& in, const Header& h) {
     PixelData data;
     if (h.bitCount <= 8) data.palette = readPalette(in, h);
     const uint64_t stride = rowStride(h);
@@ -232,12 +203,13 @@ PixelData checkUncompressed(const Bytes& in, const Header& h) {
     return data;
 }
 
-void decodeUncompressed(const Bytes& in, const Header& h, const PixelData& data, Picture& picture) {
+void decodeUncompressed(const ByteReader& in, const Header& h, const PixelData& data,
+                        Picture& picture) {
     const uint64_t stride = rowStride(h);
     const std::array<uint32_t, 256>& palette = data.palette;
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (int r = 0; r < h.height; ++r) {
-        const uint8_t* src = in.at(h.pixelOffset + static_cast<size_t>(r * stride));
+        const uint8_t* src = in.bytes(h.pixelOffset + r * stride, stride);
         uint8_t* out = pictureRow(picture, h, r);
         switch (h.bitCount) {
             case 1:
@@ -272,7 +244,7 @@ void decodeUncompressed(const Bytes& in, const Header& h, const PixelData& data,
     }
 }
 
-PixelData checkRunLength(const Bytes& in, const Header& h) {
+PixelData checkRunLength(const ByteReader& in, const Header& h) {
     PixelData data;
     data.palette = readPalette(in, h);
     data.end = in.size();
@@ -287,7 +259,8 @@ PixelData checkRunLength(const Bytes& in, const Header& h) {
 // Run-length data, 8 or 4 bits a pixel, bottom row first, into a black picture. Pixels that the
 // runs skip (end of line, delta, data that stop early) stay black; runs past the right edge are
 // cut off.
-void decodeRunLength(const Bytes& in, const Header& h, const PixelData& data, Picture& picture) {
+void decodeRunLength(const ByteReader& in, const Header& h, const PixelData& data,
+                     Picture& picture) {
     const std::array<uint32_t, 256>& palette = data.palette;
     const uint64_t end = data.end;
     const bool fourBits = h.compression == kRle4;
@@ -334,14 +307,19 @@ void decodeRunLength(const Bytes& in, const Header& h, const PixelData& data, Pi
 }
 
 // Into a black picture: the rows the file lacks are black rather than whatever the memory held.
-PixelsOutcome decodeStraight32(const Bytes& in, const Header& h, Picture& picture) {
+PixelsOutcome decodeStraight32(const ByteReader& in, const Header& h, Picture& picture) {
     const size_t rowBytes = static_cast<size_t>(h.width) * 4;
     const uint64_t available = h.pixelOffset <= in.size() ? in.size() - h.pixelOffset : 0;
     const int rows = static_cast<int>(std::min<uint64_t>(available / rowBytes, uint64_t(h.height)));
     for (int r = 0; r < rows; ++r)
-        std::memcpy(pictureRow(picture, h, r), in.at(h.pixelOffset + r * rowBytes), rowBytes);
-    if (rows < h.height) return {PixelsEnd::Partial, std::make_exception_ptr(EReadError())};
-    return {};
+        std::memcpy(pictureRow(picture, h, r), in.bytes(h.pixelOffset + r * rowBytes, rowBytes),
+                    rowBytes);
+    if (rows == h.height) return {};
+    // The rows the file lacks stay black, held apart: at the bottom of a top-down bitmap, at the
+    // top of one stored bottom row first.
+    const UnmadeRows lacking =
+        h.topDown ? UnmadeRows{rows, h.height, 0} : UnmadeRows{0, h.height - rows, 0};
+    return {PixelsEnd::Partial, std::make_exception_ptr(EReadError()), lacking};
 }
 
 enum class Layout { Straight32, RunLength, Uncompressed };
@@ -387,7 +365,7 @@ class BmpDecoder final : public FileDecoder {
     bool mayRejectPixels() const override { return false; }
 
   private:
-    Bytes in_;
+    ByteReader in_;
     Header h_;
     Layout layout_ = Layout::Uncompressed;
     PixelData data_;

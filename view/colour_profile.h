@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "view/resample.h"
+#include "view/raster.h"
 
 namespace vantoro {
 

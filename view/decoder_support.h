@@ -48,7 +48,7 @@ PixelsOutcome rejectedOnInvalidGraphic(Decode&& decode) {
     try {
         decode();
     } catch (const EInvalidGraphic&) {
-        return {PixelsEnd::Rejected, std::current_exception()};
+        return {PixelsEnd::Rejected, std::current_exception(), {}};
     }
     return {};
 }

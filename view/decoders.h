@@ -11,6 +11,7 @@
 //   "Can't allocate the DIB handle";
 // - pixels complete: the new photo;
 // - pixels partial: the new size with the rows the data made, then the error if there is one;
+//   the rows a decoder reports it did not make are held apart as the colour it gives them;
 // - pixels damaged (JPEG): all white at the photo's size, then the error;
 // - pixels rejected: the picture as it was, then the error.
 // The orientation and the colour profile come from the header and are set on the picture only
@@ -36,14 +37,32 @@ struct PhotoHeader {
 
 enum class PixelsEnd { Complete, Partial, Damaged, Rejected };
 
+// Rows [first, end) a decoder did not make (the file ended, or an image covers only part of its
+// picture), at the top or at the bottom of the picture. They show `colour` (0xAARRGGBB), and take
+// no memory: decodeInto holds them apart as that colour.
+struct UnmadeRows {
+    int first = 0;
+    int end = 0;
+    uint32_t colour = 0;
+};
+
 struct PixelsOutcome {
     PixelsEnd end = PixelsEnd::Complete;
     std::exception_ptr error;  // thrown by decodeInto once the picture is as the end says
+    UnmadeRows unmade;         // with a complete or partial end
 };
 
 // Told about a photo's pixels while they are being decoded, so that work on the rows already
-// finished can go on beside the decoding. Only decoders that tell their finished rows are watched.
-// Called on the decoding thread; must not throw.
+// finished can go on beside the decoding, on another thread. Only decoders that tell their
+// finished rows are watched. Called on the decoding thread; must not throw.
+//
+// What a decoder that tells its finished rows promises: rows it tells finished are final, and so
+// are the rows it holds apart above them (Picture::rowsAbove), which it sets before it tells of its
+// first finished row and never changes after; it tells of no row while the rows above it are
+// still to be set. Rows held apart below (a fill) it sets only after its last finished row, and
+// never over a row it told finished. The watcher reads nothing else of the picture before ended().
+// view/view_drawing.cpp checks this promise when the decoding ends, and fits the photo anew
+// where it was broken.
 class PixelsWatcher {
   public:
     virtual ~PixelsWatcher() = default;

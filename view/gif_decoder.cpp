@@ -106,7 +106,12 @@ class GifDecoder final : public FileDecoder {
     }
 
     PixelsOutcome decodePixels(Picture& picture) override {
-        return rejectedOnInvalidGraphic([&] { drawFirstImage(picture); });
+        PixelsOutcome outcome = rejectedOnInvalidGraphic([&] { drawFirstImage(picture); });
+        // The screen below the image stays as it started, black: it needs no rows of its own.
+        const GifImageDesc& frame = gif_->Image;
+        outcome.unmade = {std::clamp(frame.Top + frame.Height, 0, picture.height()),
+                          picture.height(), 0};
+        return outcome;
     }
 
     bool mayRejectPixels() const override { return true; }
@@ -140,8 +145,6 @@ class GifDecoder final : public FileDecoder {
                 p[2] = c.Red;
             }
         }
-        // The screen below the image stays as it started, black: it needs no rows of its own.
-        picture.fillFrom(std::clamp(frame.Top + frame.Height, 0, screenHeight), 0);
     }
 
     MemoryReader reader_;

@@ -50,6 +50,12 @@ const Levels& levelTable() {
 
 }  // namespace
 
+GreyDither::Shown GreyDither::shown(int sampleAndCarried) {
+    const Levels& levels = levelTable();
+    const int at = sampleAndCarried + Levels::kOffset;
+    return {levels.greyOf[at], levels.errorOf[at]};
+}
+
 GreyDither::GreyDither(int width)
     : width_(width), samples_(static_cast<size_t>(std::max(width, 0))) {
     state_.errors.assign(static_cast<size_t>(std::max(width, 0)) + 2, 0);

@@ -26,6 +26,14 @@ class GreyDither {
         bool operator==(const State&) const = default;
     };
 
+    // How a pixel shows: its grey level and the error it leaves, by its sample plus the error
+    // carried into it (within -255..510).
+    struct Shown {
+        uint8_t grey;
+        int16_t error;
+    };
+    static Shown shown(int sampleAndCarried);
+
     explicit GreyDither(int width);
 
     // Dithers the next row: `width` grey samples, one byte each, at the start of `row`, are

@@ -7,10 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 // clang-format off
 #include <cstdio>  // first: jpeglib.h uses size_t and FILE without including their headers
@@ -19,6 +16,7 @@
 // clang-format on
 
 #include "platform/errors.h"
+#include "view/colour_rows.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
 #include "view/grey_rows.h"
@@ -74,8 +72,8 @@ void noteDataEnd(j_common_ptr common, int) {
 // holds only zeros, and so decodes to one colour. Block smoothing reaches two blocks and chroma
 // upsampling one row beyond a block, so from a few iMCU rows further down every row the library
 // would still produce is that one colour. An arithmetic-coded scan, though, goes on decoding
-// what zero bits make of its codes, rows of noise: there the decoder makes the fill itself (see
-// fillWithoutData), from the next iMCU row on. The first row of the fill, or the height when there
+// what zero bits make of its codes, rows of noise: there the fill is made without the library (see
+// DataEnd), from the next iMCU row on. The first row of the fill, or the height when there
 // is none.
 int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors) {
     const int rowsOfReach = cinfo.arith_code ? 1 : 4;
@@ -84,26 +82,6 @@ int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors
     const int64_t iMcuHeight = int64_t{cinfo.max_v_samp_factor} * DCTSIZE;
     return static_cast<int>(
         std::min<int64_t>((errors.furthestIMcuRow + rowsOfReach) * iMcuHeight, height));
-}
-
-// Whether the first `count` rows of `width` pixels at `rows`, `stride` bytes apart, are all the
-// pixel `colour`.
-bool rowsAre(const uint8_t* rows, int count, int width, size_t stride, uint32_t colour) {
-    for (int y = 0; y < count; ++y) {
-        const uint8_t* p = rows + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < width; ++x, p += 4)
-            if (std::memcmp(p, &colour, 4) != 0) return false;
-    }
-    return true;
-}
-
-// Whether the picture's rows [from, to) are all one pixel, the one at the start of row `from`,
-// given in `first`.
-bool oneColour(const Picture& picture, int from, int to, uint32_t& first) {
-    if (from >= to) return false;
-    std::memcpy(&first, picture.scanLine(from), 4);
-    return rowsAre(picture.scanLine(from), to - from, picture.width(), picture.bytesPerLine(),
-                   first);
 }
 
 using SampleArrayMaker = JSAMPARRAY (*)(j_common_ptr, int pool, JDIMENSION samplesPerRow,
@@ -123,24 +101,8 @@ JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPe
     return array;
 }
 
-// CMYK and YCCK files come out as C, M, Y, K, which occupies the pixel's four bytes exactly.
-// Files written with an Adobe marker store the inks inverted, as Photoshop does.
-void convertCmyk(uint8_t* row, int width, bool inverted) {
-    for (int x = 0; x < width; ++x) {
-        uint8_t* p = row + 4 * x;
-        int c = p[0], m = p[1], y = p[2], k = p[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        p[0] = static_cast<uint8_t>((y * k + 127) / 255);
-        p[1] = static_cast<uint8_t>((m * k + 127) / 255);
-        p[2] = static_cast<uint8_t>((c * k + 127) / 255);
-        p[3] = 0xFF;
-    }
-}
+// The most rows read at once.
+constexpr int kBandRows = 16;
 
 class JpegDecoder final : public FileDecoder {
   public:
@@ -167,9 +129,19 @@ class JpegDecoder final : public FileDecoder {
     }
 
     PixelsOutcome decodePixels(Picture& picture) override {
+        if (grey_) {
+            sink_ = std::make_unique<GreyRows>(picture.width(), kBandRows);
+        } else {
+            using Inks = ColourRows::Inks;
+            const Inks inks = !cmyk_                    ? Inks::None
+                              : cinfo_.saw_Adobe_marker ? Inks::Inverted
+                                                        : Inks::Plain;
+            sink_ = std::make_unique<ColourRows>(picture.width(), kBandRows, inks);
+        }
         if (!readScanlines(picture))
-            return {PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code))};
-        return {};
+            return {
+                PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code)), {}};
+        return {PixelsEnd::Complete, nullptr, unmade_};
     }
 
     // Once the header is accepted, a failure leaves the picture at the photo's size.
@@ -177,6 +149,10 @@ class JpegDecoder final : public FileDecoder {
     bool tellsFinishedRows() const override { return true; }
 
   private:
+    // Where the decoding of the pixels is: reading the image data, or past their end, where the
+    // rows the library would still make were looked at once.
+    enum class State { Reading, PastDataEnd };
+
     // Reads the header and chooses the output. Returns false when the library fails.
     bool readLibraryHeader() {
         if (setjmp(errors_.jump)) return false;
@@ -209,120 +185,60 @@ class JpegDecoder final : public FileDecoder {
         return true;
     }
 
-    // Decodes every row into the picture, sized to the header. Returns false when the library
-    // fails.
-    //
-    // While every row of a colour photo so far is one colour, the rows are decoded into a band of
-    // their own and only their colour is kept, so that a photo of one colour takes no raster at
-    // all: a small file that claims a huge picture of one colour, say. At the first row of another
-    // colour the rows above it become the picture's top rows, held as their colour, and from there
-    // on the rows go straight into the picture. A photo's first row already differs, so it pays
-    // for one band copied. Grey rows all go through the band to be dithered, and are held apart
-    // as view/grey_rows.h says.
+    // Decodes every row into the picture, sized to the header, through the photo's row sink.
+    // Returns false when the library fails.
     bool readScanlines(Picture& picture) {
         if (setjmp(errors_.jump)) return false;
         jpeg_decompress_struct& cinfo = cinfo_;
-        const bool grey = grey_;
-        const bool cmyk = cmyk_;
         // The library's buffers and the picture share the photo's limit.
         const size_t limit = photoMemoryLimit();
         const size_t raster = picture.bytesPerLine() * static_cast<size_t>(picture.height());
         cinfo.mem->max_memory_to_use = static_cast<long>(limit - std::min(limit, raster));
         jpeg_start_decompress(&cinfo);
-        const int width = static_cast<int>(cinfo.output_width);
         const int height = static_cast<int>(cinfo.output_height);
-        const int iMcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
-        const size_t stride = picture.bytesPerLine();
-        constexpr int kBandRows = 16;
-        band_.resize(stride * kBandRows);
-        // Grey rows go through the band and greyRows_, which holds some apart itself.
-        bool uniform = !grey;
-        uint32_t colour = 0;  // of every row so far, while uniform
-        bool fillLookedFor = false;
-        if (grey) greyRows_.emplace(width);
-        const auto finished = [this](int rows) { rowsFinished(rows); };
         while (static_cast<int>(cinfo.output_scanline) < height) {
             const int y = static_cast<int>(cinfo.output_scanline);
             // Once the data have run out, the rows below a few iMCU rows further on are the
-            // library's fill of one colour: they are not asked for, nor held. The last rows read
-            // show that colour; should they not, the library goes on to the last row.
-            if (!fillLookedFor && y > 0 && y >= firstFillRow(cinfo, errors_)) {
-                fillLookedFor = true;
-                if (cinfo.arith_code) {
-                    fillWithoutData(picture, y, uniform ? std::optional(colour) : std::nullopt,
-                                    finished);
-                    return true;
-                }
-                if (grey) {
-                    // Grey rows are dithered, and the dithering carries each pixel's error into
-                    // the rows below, so the fill is not one colour: greyRows_ makes it. It
-                    // starts where the samples have been one value for an iMCU row.
-                    if (greyRows_->samplesSameFor(y, iMcuHeight)) {
-                        greyRows_->fill(picture, y, greyRows_->sameSample(), finished);
-                        return true;
-                    }
-                } else {
-                    const int lastRead = std::max(picture.topRows(), y - iMcuHeight);
-                    uint32_t shown = colour;
-                    if (uniform || oneColour(picture, lastRead, y, shown)) {
-                        picture.fillFrom(uniform ? 0 : y, shown);
-                        return true;
-                    }
-                }
+            // library's fill: they are not asked for, but made by the sink when the last rows
+            // read show the fill. Should they not, the library goes on to the last row.
+            if (state_ == State::Reading && y > 0 && y >= firstFillRow(cinfo, errors_)) {
+                state_ = State::PastDataEnd;
+                if (sink_->fill(picture, dataEnd(y), [this](int rows) { rowsFinished(rows); }))
+                    break;
             }
             JSAMPROW rows[kBandRows];
-            int count =
-                std::min<int>(std::min<int>(cinfo.rec_outbuf_height, kBandRows), height - y);
-            if (count < 1) count = 1;
-            for (int i = 0; i < count; ++i)
-                rows[i] = uniform || grey ? band_.data() + stride * i : picture.scanLine(y + i);
+            const int count =
+                std::max(1, std::min({cinfo.rec_outbuf_height, kBandRows, height - y}));
+            for (int i = 0; i < count; ++i) rows[i] = sink_->rowAt(picture, y, i);
             const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, count));
             if (got <= 0) {
-                if (grey) greyRows_->release(picture, y);
-                if (uniform) {
-                    picture.setTopRows(y, colour);
-                    uniform = false;
-                }
                 // Only a suspending data source returns no rows; ours never suspends, but an
-                // endless loop is the one outcome that must not happen.
-                for (int r = y; r < height; ++r)
-                    std::memset(picture.scanLine(r), 0xFF, picture.bytesPerLine());
-                break;
+                // endless loop is the one outcome that must not happen. The rows left are white,
+                // as a damaged photo is.
+                sink_->end(picture, y);
+                unmade_ = {y, height, 0xFFFFFFFF};
+                return true;
             }
-            for (int i = 0; i < got; ++i) {
-                if (grey) {
-                    greyRows_->take(picture, y + i, rows[i]);
-                } else if (cmyk) {
-                    convertCmyk(rows[i], width, cinfo.saw_Adobe_marker);
-                }
-            }
-            if (uniform) {
-                if (y == 0) std::memcpy(&colour, band_.data(), 4);
-                if (rowsAre(band_.data(), got, width, stride, colour)) continue;
-                uniform = false;
-                picture.setTopRows(y, colour);
-                for (int i = 0; i < got; ++i) std::memcpy(picture.scanLine(y + i), rows[i], stride);
-            }
-            if (!grey || !greyRows_->holding()) rowsFinished(y + got);
+            sink_->take(picture, y, got);
+            if (!sink_->holding()) rowsFinished(y + got);
         }
-        if (uniform) picture.fill(colour);
-        if (grey) greyRows_->release(picture, height);
+        sink_->end(picture, height);
         // No jpeg_finish_decompress: every row is in, and what follows the image data is of no
         // interest.
         return true;
     }
 
-    // The rows from y on as a Huffman-coded file's data end shows them: blocks whose data never
-    // came, every sample the centre value. `above` is the colour of every row above, when they
-    // are one colour and not yet in the picture; grey rows made are told to `finished`.
-    void fillWithoutData(Picture& picture, int y, std::optional<uint32_t> above,
-                         const std::function<void(int rows)>& finished) {
-        if (grey_) {
-            greyRows_->fill(picture, y, CENTERJSAMPLE, finished);
-            return;
-        }
-        if (above) picture.setTopRows(y, *above);
-        picture.fillFrom(y, centreColour());
+    // How the rows from y on, past the data end, are made.
+    DataEnd dataEnd(int y) const {
+        DataEnd end;
+        end.y = y;
+        // An arithmetic-coded scan goes on decoding what zero bits make of its codes, rows of
+        // noise: the sink makes the rows as their blocks would be without data.
+        end.withoutData = cinfo_.arith_code != 0;
+        end.rowsShowingFill = cinfo_.max_v_samp_factor * DCTSIZE;  // an iMCU row
+        end.centreSample = CENTERJSAMPLE;
+        end.centreColour = centreColour();
+        return end;
     }
 
     // The colour of the centre samples: grey for YCbCr and RGB; CMYK and YCCK as their inks
@@ -333,7 +249,7 @@ class JpegDecoder final : public FileDecoder {
             if (cinfo_.jpeg_color_space == JCS_YCCK)
                 pixel[0] = pixel[1] = pixel[2] = MAXJSAMPLE - CENTERJSAMPLE;
             pixel[3] = CENTERJSAMPLE;
-            convertCmyk(pixel, 1, cinfo_.saw_Adobe_marker);
+            convertInks(pixel, 1, cinfo_.saw_Adobe_marker);
         }
         uint32_t colour;
         std::memcpy(&colour, pixel, 4);
@@ -350,9 +266,10 @@ class JpegDecoder final : public FileDecoder {
     bool grey_ = false;
     bool cmyk_ = false;
     JOCTET* profile_ = nullptr;  // from the library's malloc
-    std::vector<uint8_t> band_;  // the rows read while a colour photo is one colour; grey rows
-    std::optional<GreyRows> greyRows_;  // for grey photos
     unsigned int profileLength_ = 0;
+    std::unique_ptr<RowSink> sink_;  // chosen once the header is read
+    UnmadeRows unmade_;
+    State state_ = State::Reading;
 };
 
 }  // namespace

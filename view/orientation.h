@@ -4,7 +4,7 @@
 // to 8 also exchange its rows and columns, so the upright photo is as wide as the stored one is
 // high.
 
-#include "view/resample.h"
+#include "view/raster.h"
 
 namespace vantoro {
 

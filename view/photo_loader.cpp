@@ -64,6 +64,16 @@ PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Pic
     return decoder.decodePixels(target);
 }
 
+// The rows a decoder did not make, as the colour it gives them, held apart.
+void holdUnmade(Picture& picture, const UnmadeRows& unmade) {
+    if (unmade.end <= unmade.first) return;
+    if (unmade.end >= picture.height()) {
+        picture.fillFrom(unmade.first, unmade.colour);
+    } else if (unmade.first == 0) {
+        picture.setTopRows(unmade.end, unmade.colour);
+    }
+}
+
 }  // namespace
 
 uint8_t* FileBuffer::room(size_t bytes, size_t kept) {
@@ -96,6 +106,7 @@ void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher) 
     switch (outcome.end) {
         case PixelsEnd::Complete:
         case PixelsEnd::Partial:
+            holdUnmade(picture, outcome.unmade);
             picture.setOrientation(header.orientation);
             picture.setColourProfile(header.colourProfile);
             break;

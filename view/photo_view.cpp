@@ -31,7 +31,7 @@ void PhotoView::loadPhotoByPath(const std::string& path) {
     setFitted(std::move(fitted), device);
 }
 
-void PhotoView::setUpResampler() {
+void PhotoView::useBoxFilter() {
     // Another box filter in place of one draws the same: the fit stands.
     if (filter_ == ScalingFilter::Box) {
         update();

@@ -21,7 +21,7 @@ class PhotoView : public QWidget {
     // marks the view for repaint. Throws the load's documented errors.
     void loadPhotoByPath(const std::string& path);
     // Makes the box filter the scaling filter for the rest of the run.
-    void setUpResampler();
+    void useBoxFilter();
 
     void setViewColor(ViewColor color);
     ViewColor viewColor() const { return color_; }

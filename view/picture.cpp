@@ -64,10 +64,8 @@ void Picture::resize(int width, int height, bool zeroed) {
 }
 
 void Picture::holdEveryRow() {
-    storedRows_ = height_;
-    topRows_ = 0;
-    below_ = {};
     above_ = {};
+    below_ = {};
 }
 
 void Picture::setOrientation(int orientation) {
@@ -82,16 +80,17 @@ int Picture::uprightHeight() const {
     return swapsAxes(orientation_) ? width_ : height_;
 }
 
+ConstRaster Picture::raster() const {
+    return {pixels_.get(),
+            width_,
+            height_,
+            bytesPerLine(),
+            above_.empty() ? nullptr : &above_,
+            below_.empty() ? nullptr : &below_};
+}
+
 uint32_t Picture::pixel(int x, int y) const {
-    const uint8_t* row;
-    if (y >= storedRows_) {
-        row = below_.row(y - storedRows_);
-    } else if (y < topRows_) {
-        row = above_.row(y);
-    } else {
-        row = scanLine(y);
-    }
-    const uint8_t* p = row + static_cast<size_t>(x) * 4;
+    const uint8_t* p = raster().row(y) + static_cast<size_t>(x) * 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
@@ -109,15 +108,18 @@ void Picture::fillFrom(int row, uint32_t argb) {
 
 void Picture::fillFromRows(int row, const uint8_t* rows, int period) {
     if (empty()) return;
-    holdApart(below_, rows, 0, period);  // first: the rows may lie in the raster
-    row = std::clamp(row, 0, storedRows_);
-    if (row == 0) {
+    RowsApart below;
+    holdApart(below, rows, 0, period);  // first: the rows may lie in the raster
+    below.first = std::clamp(row, 0, storedRows());
+    below.end = height_;
+    if (below.first == 0) {
         pixels_.reset();
-        topRows_ = 0;
     } else {
-        releasePhotoMemoryBeyond(pixels_, static_cast<size_t>(row) * bytesPerLine());
+        releasePhotoMemoryBeyond(pixels_, static_cast<size_t>(below.first) * bytesPerLine());
     }
-    storedRows_ = row;
+    above_.end = std::min(above_.end, below.first);
+    if (above_.empty()) above_ = {};
+    below_ = std::move(below);
 }
 
 void Picture::setTopRows(int rows, uint32_t argb) {
@@ -134,9 +136,10 @@ void Picture::setTopRows(int rows, const uint8_t* block, int explicitRows, int p
 
 void Picture::setTopRows(int rows, RowsApart above) {
     if (empty()) return;
+    above.first = 0;
+    above.end = std::clamp(rows, 0, storedRows());
     above_ = std::move(above);
-    topRows_ = std::clamp(rows, 0, storedRows_);
-    releasePhotoMemory(pixels_, 0, static_cast<size_t>(topRows_) * bytesPerLine());
+    releasePhotoMemory(pixels_, 0, static_cast<size_t>(above_.end) * bytesPerLine());
 }
 
 void Picture::clear() {

@@ -2,12 +2,13 @@
 // The photo view's picture: width x height pixels of 4 bytes in the order blue, green, red, fourth
 // byte. The fourth byte plays no part in drawing.
 //
-// The rows from storedRows() on take no memory: they are one colour, held as one row, or a dithered
-// grey's two rows in turn (rowsBelow()). A picture that is one colour (the white of a damaged JPEG)
-// has no raster at all, and a photo whose data end early keeps only the rows its data made.
-// Likewise the rows above topRows(), when a decoder found them one colour, or a dithered grey that
-// soon repeats every second row (rowsAbove()). What the view draws and pixel() honour that;
-// scanLine() is only for the stored rows in between.
+// Rows may be held apart from the raster, above and below the stored ones (view/raster.h), so that
+// a small file claiming a huge picture costs what its content costs. The rows from storedRows() on
+// are one colour, held as one row, or a dithered grey's two rows in turn (rowsBelow()): a picture
+// that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
+// early keeps only the rows its data made. Likewise the rows above topRows(), when a decoder found
+// them one colour, or rows of one grey dithered (rowsAbove()). raster() and pixel() read every row
+// wherever it is held; scanLine() is only for the stored rows in between.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,26 +16,9 @@
 #include <vector>
 
 #include "view/photo_memory.h"
+#include "view/raster.h"
 
 namespace vantoro {
-
-// Rows of a picture held apart from its raster, each of them a row's worth of bytes of `block`
-// beginning at its entry of `starts` (rows may overlap there): the first explicitRows() of them
-// as they are, then the last `period` (1 or 2) over and over. A single row repeated with none
-// before it is always one colour.
-struct RowsApart {
-    std::vector<uint8_t> block;
-    std::vector<size_t> starts;
-    int period = 1;
-
-    int explicitRows() const { return static_cast<int>(starts.size()) - period; }
-    // The i-th of these rows.
-    const uint8_t* row(int i) const {
-        const int explicitCount = explicitRows();
-        const int at = i < explicitCount ? i : explicitCount + (i - explicitCount) % period;
-        return block.data() + starts[static_cast<size_t>(at)];
-    }
-};
 
 class Picture {
   public:
@@ -45,11 +29,13 @@ class Picture {
 
     // The rows held in the raster end at storedRows(); the rows below them are rowsBelow(), the
     // first at storedRows().
-    int storedRows() const { return storedRows_; }
+    int storedRows() const { return below_.empty() ? height_ : below_.first; }
     const RowsApart& rowsBelow() const { return below_; }
     // They begin at topRows(); the rows above them are rowsAbove().
-    int topRows() const { return topRows_; }
+    int topRows() const { return above_.end; }
     const RowsApart& rowsAbove() const { return above_; }
+    // The whole picture as the scalers read it, its rows apart where they are held.
+    ConstRaster raster() const;
     // The pixel at x, y as 0xAARRGGBB, wherever it is held.
     uint32_t pixel(int x, int y) const;
 
@@ -106,10 +92,8 @@ class Picture {
 
     int width_ = 0;
     int height_ = 0;
-    int storedRows_ = 0;
-    RowsApart below_;
-    int topRows_ = 0;
-    RowsApart above_;
+    RowsApart above_;  // rows [0, above_.end)
+    RowsApart below_;  // rows [below_.first, height_)
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

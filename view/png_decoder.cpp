@@ -49,7 +49,7 @@ class PngDecoder final : public FileDecoder {
 
     PixelsOutcome decodePixels(Picture& picture) override {
         if (!readRows(picture))
-            return {PixelsEnd::Rejected, std::make_exception_ptr(EInvalidGraphic(kNotValid))};
+            return {PixelsEnd::Rejected, std::make_exception_ptr(EInvalidGraphic(kNotValid)), {}};
         if (keyedColour_) {
             for (int y = 0; y < picture.height(); ++y) {
                 uint8_t* p = picture.scanLine(y);

@@ -118,42 +118,55 @@ void addBlock(const uint8_t* row, size_t stride, int count, bool start, size_t n
                n, sums);
 }
 
-// Adds `count` source rows from row y on that repeat one row, or two in turn (period 1 or 2): each
-// distinct row is read once, and added as many times as it comes.
+// Adds one row `times` over: a multiplication, not that many additions.
 template <class Acc>
-void addRepeating(const ConstRaster& source, int y, int count, int period, bool& start, size_t n,
-                  Acc* __restrict sums) {
-    for (int phase = 0; phase < std::min(period, count); ++phase) {
-        addBlock(source.row(y + phase), 0, (count - phase + period - 1) / period, start, n, sums);
+void addRowTimes(const uint8_t* __restrict row, int times, bool start, size_t n,
+                 Acc* __restrict sums) {
+    const Acc factor = static_cast<Acc>(times);
+    for (size_t k = 0; k < n; ++k) {
+        const Acc v = static_cast<Acc>(row[k] * factor);
+        if (start)
+            sums[k] = v;
+        else
+            sums[k] += v;
+    }
+}
+
+// Adds rows [from, to) of those held apart in `rows`: the explicit ones each, then the one or two
+// that repeat, each read once and added as many times as it comes.
+template <class Acc>
+void addApart(const RowsApart& rows, int from, int to, bool& start, size_t n,
+              Acc* __restrict sums) {
+    const int repeatFrom = std::clamp(rows.first + rows.explicitRows(), from, to);
+    if (repeatFrom > from) {
+        addEachRow([&rows, from](int i) { return rows.row(from + i); }, repeatFrom - from, start, n,
+                   sums);
+        start = false;
+    }
+    const int count = to - repeatFrom;
+    for (int phase = 0; phase < std::min(rows.period, count); ++phase) {
+        addRowTimes(rows.row(repeatFrom + phase), (count - phase + rows.period - 1) / rows.period,
+                    start, n, sums);
         start = false;
     }
 }
 
 // Sums the span's source rows column by column (each byte a channel of its own) into one
-// intermediate row: any top rows (some held apart, then one or two rows repeating), the stored
-// ones, then any fill rows (one or two rows repeating). Acc must hold 255 times the span's row
-// count.
+// intermediate row: those held apart above, the stored ones, those held apart below. Acc must
+// hold 255 times the span's row count.
 template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
     const int end = rows.first + rows.count;
-    const int fillFrom = std::clamp(source.storedRows, rows.first, end);
-    const int topTo = std::clamp(source.topRows, rows.first, fillFrom);
-    const int repeatFrom = std::clamp(source.topExplicit, rows.first, topTo);
+    const int storedFrom = std::clamp(source.storedFrom(), rows.first, end);
+    const int storedTo = std::clamp(source.storedTo(), storedFrom, end);
     bool start = true;
-    if (repeatFrom > rows.first) {
-        addEachRow([&source, &rows](int i) { return source.row(rows.first + i); },
-                   repeatFrom - rows.first, start, n, sums);
+    if (storedFrom > rows.first) addApart(*source.above, rows.first, storedFrom, start, n, sums);
+    if (storedTo > storedFrom) {
+        addBlock(source.row(storedFrom), source.stride, storedTo - storedFrom, start, n, sums);
         start = false;
     }
-    if (topTo > repeatFrom)
-        addRepeating(source, repeatFrom, topTo - repeatFrom, source.topPeriod, start, n, sums);
-    if (fillFrom > topTo) {
-        addBlock(source.row(topTo), source.stride, fillFrom - topTo, start, n, sums);
-        start = false;
-    }
-    if (end > fillFrom)
-        addRepeating(source, fillFrom, end - fillFrom, source.fillPeriod, start, n, sums);
+    if (end > storedTo) addApart(*source.below, storedTo, end, start, n, sums);
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -277,7 +290,9 @@ void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
 }
 
 bool drawable(const ConstRaster& source, const Raster& destination) {
-    const bool held = source.storedRows > 0 ? source.bits != nullptr : source.fillRow != nullptr;
+    const bool held = source.storedTo() > source.storedFrom()
+                          ? source.bits != nullptr
+                          : source.above != nullptr || source.below != nullptr;
     return held && destination.bits && source.width > 0 && source.height > 0 &&
            destination.width > 0 && destination.height > 0;
 }
@@ -360,19 +375,23 @@ void BandScaler::scale(const ConstRaster& source, const Raster& destination, int
 }
 
 void BandScaler::scaleBox(const ConstRaster& source, const Raster& whole, int from, int to) const {
-    // Rows whose footprint lies wholly in the fill or wholly in the top rows are that colour: the
-    // average of one colour is that colour.
+    // Rows whose footprint lies wholly in rows apart of one colour are that colour: the average of
+    // one colour is that colour.
     const auto paint = [&](int y, const uint8_t* pixel) {
         uint8_t* out = whole.bits + static_cast<size_t>(y) * whole.stride;
         for (int x = 0; x < whole.width; ++x) std::memcpy(out + 4 * x, pixel, 4);
     };
     int summed = to;
-    while (summed > from && source.fillPeriod == 1 && rows_[summed - 1].first >= source.storedRows)
-        --summed;
-    for (int y = summed; y < to; ++y) paint(y, source.fillRow);
-    const bool topOneColour = source.topExplicit == 0 && source.topPeriod == 1;
-    while (topOneColour && from < summed && rows_[from].first + rows_[from].count <= source.topRows)
-        paint(from++, source.topBlock + source.topStarts[0]);
+    if (source.below != nullptr && source.below->oneColour()) {
+        const RowsApart& below = *source.below;
+        while (summed > from && rows_[summed - 1].first >= below.first)
+            paint(--summed, below.row(below.first));
+    }
+    if (source.above != nullptr && source.above->oneColour()) {
+        const RowsApart& above = *source.above;
+        while (from < summed && rows_[from].first + rows_[from].count <= above.end)
+            paint(from++, above.row(0));
+    }
     if (summed == from) return;
     const Raster destination{whole.bits + static_cast<size_t>(from) * whole.stride, whole.width,
                              summed - from, whole.stride};
@@ -416,7 +435,7 @@ void scaleWhole(ScalingFilter filter, const ConstRaster& source, const Raster& d
     if (!drawable(source, destination)) return;
     const BandScaler scaler(filter, source.width, source.height, destination.width,
                             destination.height);
-    inParts(destination.height, int64_t{source.width} * std::min(source.height, source.storedRows),
+    inParts(destination.height, int64_t{source.width} * (source.storedTo() - source.storedFrom()),
             [&](int from, int to) { scaler.scale(source, destination, from, to); });
 }
 

@@ -4,48 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
+
+#include "view/raster.h"
 
 namespace vantoro {
 
 enum class ScalingFilter { Nearest, Box };
-
-struct ConstRaster {
-    const uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    size_t stride = 0;  // bytes from one row to the next
-    // The rows from storedRows on are not held at bits: each of them is fillRow (width pixels),
-    // or, with fillPeriod 2, they are fillRow and the row a stride after it in turn. A fill of
-    // period 1 is one colour.
-    int storedRows = std::numeric_limits<int>::max();
-    const uint8_t* fillRow = nullptr;
-    int fillPeriod = 1;
-    // Nor are the rows above topRows: they are rows of topBlock, the i-th of them beginning
-    // topStarts[i] bytes into it (rows may overlap there): its first topExplicit rows, then its
-    // next topPeriod rows in turn. A single row repeated, with none before it, is one colour.
-    int topRows = 0;
-    const uint8_t* topBlock = nullptr;
-    const size_t* topStarts = nullptr;
-    int topExplicit = 0;
-    int topPeriod = 1;
-
-    const uint8_t* row(int y) const {
-        if (y >= storedRows)
-            return fillRow + static_cast<size_t>((y - storedRows) % fillPeriod) * stride;
-        if (y >= topRows) return bits + static_cast<size_t>(y) * stride;
-        const int at = y < topExplicit ? y : topExplicit + (y - topExplicit) % topPeriod;
-        return topBlock + topStarts[at];
-    }
-};
-
-struct Raster {
-    uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    size_t stride = 0;
-};
 
 // Scales a source of one size into a destination of another a band of destination rows at a time,
 // so that a source whose rows are still coming in from the top (being decoded) can be scaled as

@@ -21,29 +21,6 @@ FitRect rectInView(const Picture& picture, int viewWidth, int viewHeight) {
     return fitPicture(viewWidth, viewHeight, picture.uprightWidth(), picture.uprightHeight());
 }
 
-// The rows the picture holds apart above its stored ones, as the resamplers read them.
-void setTopRows(ConstRaster& raster, const Picture& picture) {
-    if (picture.topRows() <= 0) return;
-    const RowsApart& above = picture.rowsAbove();
-    raster.topRows = picture.topRows();
-    raster.topBlock = above.block.data();
-    raster.topStarts = above.starts.data();
-    raster.topExplicit = above.explicitRows();
-    raster.topPeriod = above.period;
-}
-
-// The picture's raster as the resamplers read it, its rows apart where they are held.
-ConstRaster rasterOf(const Picture& picture) {
-    ConstRaster raster{picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                       picture.storedRows()};
-    if (picture.storedRows() < picture.height()) {
-        raster.fillRow = picture.rowsBelow().block.data();
-        raster.fillPeriod = picture.rowsBelow().period;
-    }
-    setTopRows(raster, picture);
-    return raster;
-}
-
 // The box filter treats the two axes and both directions alike, so scaling the stored raster and
 // turning the small result upright gives what turning the photo first would give, without a
 // second photo-sized raster. The nearest pixel of an upright photo, though, is looked up where
@@ -92,7 +69,7 @@ void finishFitted(const ScaledAsStored& scaled, const Picture& picture, const Ra
 // Scales the upright picture into width x height pixels at bits, in sRGB, every pixel opaque.
 void scaleOpaque(const Picture& picture, ScalingFilter filter, uint8_t* bits, int width, int height,
                  size_t stride) {
-    const ConstRaster source = rasterOf(picture);
+    const ConstRaster source = picture.raster();
     const int orientation = picture.orientation();
     const Raster fitted{bits, width, height, stride};
     // The nearest pixels of a turned photo are written straight where they show.
@@ -151,6 +128,14 @@ class FitWhileDecoding final : public PixelsWatcher {
     }
 
     void rowsFinished(int rows) override {
+        if (!worker_.joinable()) return;
+        if (!aboveTaken_) {
+            // The rows above are set by now and stay so: the worker reads a copy of its own all
+            // the same, so that a decoder that breaks its promise costs a fit, not a race.
+            above_ = picture_->rowsAbove();
+            source_.above = above_.empty() ? nullptr : &above_;
+            aboveTaken_ = true;
+        }
         finished_.store(rows, std::memory_order_release);
         if (rows >= wanted_.load(std::memory_order_relaxed)) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -175,9 +160,9 @@ class FitWhileDecoding final : public PixelsWatcher {
         const bool sameRaster =
             scaler_ && picture.bits() == source_.bits && picture.width() == source_.width &&
             picture.height() == source_.height && picture.colourProfile() == profile_;
-        if (!sameRaster || scaledRows_ == 0)
+        if (!sameRaster || scaledRows_ == 0 || !promiseKept(picture))
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
-        const ConstRaster source = rasterOf(picture);
+        const ConstRaster source = picture.raster();
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
         const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
                             fitted_.image.bytesPerLine()};
@@ -186,6 +171,14 @@ class FitWhileDecoding final : public PixelsWatcher {
     }
 
   private:
+    // Whether the rows scaled beside the decoding are still the picture's (view/decoders.h): the
+    // rows above as they were at the first finished row, and every row scaled from still stored
+    // or above.
+    bool promiseKept(const Picture& picture) const {
+        return picture.rowsAbove() == above_ &&
+               scaler_->sourceRowsFor(scaledRows_) <= picture.storedRows();
+    }
+
     // Bands of a few rows, each scaled once the source rows it is made from are final.
     void scaleAsRowsFinish() {
         conversion_.emplace(profile_);  // made here, beside the decoding
@@ -202,16 +195,11 @@ class FitWhileDecoding final : public PixelsWatcher {
                 });
             }
             if (finished_.load(std::memory_order_acquire) < needed) return;
-            if (scaledRows_ == 0) learnTopRows();
             scaler_->scale(source_, scaled_->raster, scaledRows_, to);
             conversion_->convert(scaled_->raster, scaledRows_, to);
             scaledRows_ = to;
         }
     }
-
-    // A decoder that holds the photo's first rows as their colour says so before it tells of any
-    // finished row, and leaves them so.
-    void learnTopRows() { setTopRows(source_, *picture_); }
 
     const int viewWidth_;
     const int viewHeight_;
@@ -219,9 +207,11 @@ class FitWhileDecoding final : public PixelsWatcher {
     FittedPicture fitted_;
     std::optional<ScaledAsStored> scaled_;
     std::optional<BandScaler> scaler_;
-    ConstRaster source_;
-    const Picture* picture_ = nullptr;  // the decoder's, which the worker reads only as above
-    std::vector<uint8_t> profile_;      // the header's, which the picture takes when it loads
+    ConstRaster source_;                // the worker's once it has been told of a finished row
+    const Picture* picture_ = nullptr;  // the decoder's, read on the decoding thread
+    RowsApart above_;                   // the picture's at the first finished row
+    bool aboveTaken_ = false;
+    std::vector<uint8_t> profile_;  // the header's, which the picture takes when it loads
     std::optional<SrgbConversion> conversion_;  // the worker's until it has been joined
     int scaledRows_ = 0;                        // the worker's until it has been joined
     std::thread worker_;
@@ -249,11 +239,19 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
     return fitted;
 }
 
+FittedPicture fitWhileDecoding(const std::function<void(PixelsWatcher* watcher)>& decode,
+                               Picture& picture, int viewWidth, int viewHeight,
+                               ScalingFilter filter) {
+    FitWhileDecoding fit(viewWidth, viewHeight, filter);
+    decode(&fit);
+    return fit.fit(picture);
+}
+
 FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidth, int viewHeight,
                          ScalingFilter filter, FileBuffer* buffer) {
-    FitWhileDecoding fit(viewWidth, viewHeight, filter);
-    loadPhotoByPath(path, picture, &fit, buffer);
-    return fit.fit(picture);
+    return fitWhileDecoding(
+        [&](PixelsWatcher* watcher) { loadPhotoByPath(path, picture, watcher, buffer); }, picture,
+        viewWidth, viewHeight, filter);
 }
 
 void drawViewRow(const FittedPicture& fitted, uint32_t colour, int width, int y, uint8_t* out) {

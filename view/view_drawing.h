@@ -4,6 +4,7 @@
 // tool's output is the view's image to the pixel.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "view/fit.h"
@@ -23,6 +24,13 @@ struct FittedPicture {
 
 FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
                           ScalingFilter filter);
+
+// Runs `decode`, which decodes a photo into `picture` and tells `watcher` of it (decodeInto), and
+// returns the picture's fit as fitIntoView would: the rows the decoder has finished are scaled on a
+// second thread while it decodes the next. Throws what `decode` throws.
+FittedPicture fitWhileDecoding(const std::function<void(PixelsWatcher* watcher)>& decode,
+                               Picture& picture, int viewWidth, int viewHeight,
+                               ScalingFilter filter);
 
 // Loads the photo at path into picture as loadPhotoByPath does and returns its fit as fitIntoView
 // would, the two at once: the rows the decoder has finished are scaled on a second thread while it

@@ -56,7 +56,7 @@ class BenchWindow : public ShowWindow {
     uint64_t performanceCounter() override { return counter; }
     bool closeRequested() const override { return false; }
     void loadPhoto(const std::string&) override {}
-    void setUpResampler() override {}
+    void useBoxFilter() override {}
     std::string counterText(Counter counter) const override { return counters.at(counter); }
     void setCounterText(Counter counter, const std::string& text) override {
         counters[counter] = text;

@@ -40,7 +40,7 @@ class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
     int beeps = 0;
     int pumps = 0;
     int deleteKeyQueries = 0;
-    int resamplerSetUps = 0;
+    int boxFilterUses = 0;
     int unviewedOptionClicks = 0;  // times CheckBox1's handler ran
     bool unviewedOptionTicked = false;
     bool viewedOptionTicked = false;
@@ -123,7 +123,7 @@ class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
         if (loadError) throw EInvalidGraphic(*loadError);
         loadedPhotos.push_back(path);
     }
-    void setUpResampler() override { ++resamplerSetUps; }
+    void useBoxFilter() override { ++boxFilterUses; }
 
     bool moveToTrash(const std::string& path, std::string* reason) override {
         if (trashRefusal) {

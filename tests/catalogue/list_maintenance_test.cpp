@@ -54,7 +54,7 @@ TEST_F(ListMaintenanceTest, PreviewTakesThePathFromTheListAtTheBoxIndex) {
     previewSelectedPhoto(window, state, ListSide::Viewed);
 
     EXPECT_EQ(window.loadedPhotos, (std::vector<std::string>{"/p/b.jpg", "/v/x.png"}));
-    EXPECT_EQ(window.resamplerSetUps, 2);
+    EXPECT_EQ(window.boxFilterUses, 2);
     EXPECT_EQ(state.UnviewedList.entries(), kUnviewed);
     EXPECT_EQ(state.ViewedList.entries(), kViewed);
 }
@@ -79,7 +79,7 @@ TEST_F(ListMaintenanceTest, PreviewFailuresLeaveTheViewAlone) {
     EXPECT_THROW(previewSelectedPhoto(window, state, ListSide::Viewed), EInvalidGraphic);
 
     EXPECT_TRUE(window.loadedPhotos.empty());
-    EXPECT_EQ(window.resamplerSetUps, 0);
+    EXPECT_EQ(window.boxFilterUses, 0);
 }
 
 TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInThatOrder) {

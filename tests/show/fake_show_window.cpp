@@ -102,7 +102,7 @@ std::string FakeShowWindow::counterText(Counter counter) const {
     return found == counters.end() ? std::string() : found->second;
 }
 
-void FakeShowWindow::setUpResampler() {
+void FakeShowWindow::useBoxFilter() {
     log.push_back("resampler");
     if (afterPhotoMoved) afterPhotoMoved();
 }

@@ -55,7 +55,8 @@ class FakeShowWindow : public ShowWindow {
     // Counter values for the next picks, in order; once used up the counter reads 0.
     std::vector<uint64_t> counterValues;
     std::set<std::string> unloadablePhotos;
-    // Called when the resampler set-up follows a show's load, that is once a photo has been moved.
+    // Called when the box filter is put in use after a show's load, that is once a photo has been
+    // moved.
     std::function<void()> afterPhotoMoved;
     std::function<void(const std::string&)> onLoad;
     // Virtual time a load takes.
@@ -92,7 +93,7 @@ class FakeShowWindow : public ShowWindow {
     uint64_t performanceCounter() override;
     bool closeRequested() const override { return closeRequested_ || stuck_; }
     void loadPhoto(const std::string& path) override;
-    void setUpResampler() override;
+    void useBoxFilter() override;
     std::string counterText(Counter counter) const override;
     void setCounterText(Counter counter, const std::string& text) override {
         counters[counter] = text;

@@ -45,6 +45,7 @@ struct Script {
     PixelsEnd end = PixelsEnd::Complete;
     bool raises = false;     // the pixels end with an EReadError to raise
     int rowsPainted = 0;     // from the top
+    UnmadeRows unmade{};     // reported
     bool mayReject = false;  // what the decoder says of its pixels
 };
 
@@ -73,7 +74,7 @@ class ScriptedDecoder final : public FileDecoder {
                 if (picture.scanLine(y)[i] != 0) seen_.black = false;
         for (int y = 0; y < script_.rowsPainted; ++y)
             for (int x = 0; x < picture.width(); ++x) test::setArgb(picture, x, y, paint(x, y));
-        PixelsOutcome outcome{script_.end, nullptr};
+        PixelsOutcome outcome{script_.end, nullptr, script_.unmade};
         if (script_.raises) outcome.error = std::make_exception_ptr(EReadError());
         return outcome;
     }
@@ -186,6 +187,48 @@ TEST(DecodeContract, EachEndOfThePixelsLeavesThePictureAsTheFailureTableSays) {
                 expectPreviousPhoto(picture);
                 break;
         }
+    }
+}
+
+// The loader, not the decoder, makes the rows a decoder reports it did not make, held apart.
+TEST(DecodeContract, RowsNotMadeShowTheColourTheDecoderGivesThemAndTakeNoRaster) {
+    constexpr uint32_t kGreen = 0xFF00FF00u;
+    struct Case {
+        const char* what;
+        int rowsPainted;
+        UnmadeRows unmade;
+        std::vector<uint32_t> shown;
+        int topRows;
+        int storedRows;
+    };
+    const Case cases[] = {
+        {"the bottom row",
+         1,
+         {1, 2, kGreen},
+         {paint(0, 0), paint(1, 0), paint(2, 0), kGreen, kGreen, kGreen},
+         0,
+         1},
+        {"the top row",
+         2,
+         {0, 1, kGreen},
+         {kGreen, kGreen, kGreen, paint(0, 1), paint(1, 1), paint(2, 1)},
+         1,
+         2},
+        {"every row", 0, {0, 2, kGreen}, std::vector<uint32_t>(6, kGreen), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture = previousPhoto();
+        Seen seen;
+        const Script script{.header = turnedHeader(),
+                            .end = PixelsEnd::Partial,
+                            .rowsPainted = c.rowsPainted,
+                            .unmade = c.unmade};
+        EXPECT_EQ(run(script, seen, picture), "");
+        EXPECT_EQ(test::allPixels(picture), c.shown);
+        EXPECT_EQ(picture.topRows(), c.topRows);
+        EXPECT_EQ(picture.storedRows(), c.storedRows);
+        EXPECT_EQ(picture.orientation(), 6);
     }
 }
 

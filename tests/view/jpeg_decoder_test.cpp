@@ -208,15 +208,20 @@ TEST(JpegDecoder, DamagedImageDataAfterAGoodHeaderGivesAWhitePictureAndTheError)
     expectAllWhite(picture, 40, 24);
 }
 
-TEST(JpegDecoder, EndlesslyRepeatedScansAreRefused) {
+TEST(JpegDecoder, EndlesslyRepeatedScansAreRefusedAtTheLimit) {
     // Each scan of a progressive file costs a pass over the whole image; a file repeating its last
-    // scan hundreds of times is refused like damaged image data, not decoded for ever.
+    // scan hundreds of times is refused like damaged image data, not decoded for ever. It is
+    // refused at the 501st scan: the scans after it would be refused as damaged, were they read.
     const Bytes photo = colourPhoto(40, 24, true);
-    size_t lastScan = 0;
-    for (int n = 0; startOfScan(photo, n) > 0; ++n) lastScan = startOfScan(photo, n);
+    int scans = 0;
+    while (startOfScan(photo, scans) > 0) ++scans;
+    const size_t lastScan = startOfScan(photo, scans - 1);
     const Bytes scan(photo.begin() + static_cast<long>(lastScan), photo.end() - 2);
+    Bytes damaged = scan;
+    damaged[5 + 2 * size_t{scan[4]} + 1] = 64;  // coefficients beyond the block
     Bytes file(photo.begin(), photo.end() - 2);
-    for (int i = 0; i < 600; ++i) file.insert(file.end(), scan.begin(), scan.end());
+    for (int i = scans; i < 505; ++i) file.insert(file.end(), scan.begin(), scan.end());
+    for (int i = 0; i < 100; ++i) file.insert(file.end(), damaged.begin(), damaged.end());
     file.insert(file.end(), {0xFF, 0xD9});
 
     Picture picture;

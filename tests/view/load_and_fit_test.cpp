@@ -10,6 +10,7 @@
 #include "jpeg_fixtures.h"
 #include "platform/errors.h"
 #include "profile_fixtures.h"
+#include "view/decoders.h"
 #include "view/photo_loader.h"
 #include "view/view_drawing.h"
 #include "view_fixtures.h"
@@ -107,6 +108,53 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
                 EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
             }
         }
+    }
+}
+
+// A decoder that tells rows finished and then changes them, against what view/decoders.h asks: the
+// fit beside the decoding finds it out at the end and fits the picture as it is.
+class PromiseBreaker final : public FileDecoder {
+  public:
+    enum class Breach { FillOverFinishedRows, TopRowsAfterFinishedRows };
+    explicit PromiseBreaker(Breach breach) : breach_(breach) {}
+
+    PhotoHeader readHeader() override {
+        PhotoHeader header;
+        header.width = header.height = 64;
+        return header;
+    }
+    PixelsOutcome decodePixels(Picture& picture) override {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                test::setArgb(picture, x, y, 0xFF000000u | static_cast<uint32_t>(x * 4 + y * 1024));
+        rowsFinished(64);
+        if (breach_ == Breach::FillOverFinishedRows) {
+            picture.fillFrom(32, 0xFFFF0000u);
+        } else {
+            picture.setTopRows(32, 0xFF00FF00u);
+        }
+        return {};
+    }
+    bool mayRejectPixels() const override { return false; }
+    bool tellsFinishedRows() const override { return true; }
+
+  private:
+    Breach breach_;
+};
+
+TEST(LoadAndFit, ADecoderBreakingItsPromiseStillGivesWhatFittingGives) {
+    for (const auto breach : {PromiseBreaker::Breach::FillOverFinishedRows,
+                              PromiseBreaker::Breach::TopRowsAfterFinishedRows}) {
+        SCOPED_TRACE(breach == PromiseBreaker::Breach::FillOverFinishedRows
+                         ? "a fill over finished rows"
+                         : "rows above set after finished rows");
+        Picture picture;
+        PromiseBreaker decoder(breach);
+        const FittedPicture fitted =
+            fitWhileDecoding([&](PixelsWatcher* watcher) { decodeInto(decoder, picture, watcher); },
+                             picture, 16, 16, ScalingFilter::Box);
+        const FittedPicture expected = fitIntoView(picture, 16, 16, ScalingFilter::Box);
+        EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
     }
 }
 

@@ -85,11 +85,11 @@ TEST(PhotoView, ShrinksWithNearestNeighbourUntilTheSetUpAndWithTheBoxFilterAfter
     EXPECT_EQ(view.scalingFilter(), ScalingFilter::Nearest);
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(0, 0, 0); });
 
-    view.setUpResampler();
+    view.useBoxFilter();
     EXPECT_EQ(view.scalingFilter(), ScalingFilter::Box);
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(128, 128, 128); });
 
-    // the filter stays for later loads that run no set-up of their own
+    // the filter stays for later loads that do not put it in use again
     view.loadPhotoByPath(folder.write("other.bmp", test::bmp24(634, 634, [](int x, int y) {
                                           return (x + y) % 2 ? 0u : 0xFFFFFFu;
                                       })));
@@ -119,7 +119,7 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
         EXPECT_NE(view.fittedImage().cacheKey(), last) << change;
         last = view.fittedImage().cacheKey();
     };
-    view.setUpResampler();
+    view.useBoxFilter();
     expectWorkedOutAgain("filter");
     view.resize(400, 300);
     expectWorkedOutAgain("size");

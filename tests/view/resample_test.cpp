@@ -140,6 +140,23 @@ TEST(BoxFilter, AgreesWithItsDefinitionOnAwkwardRatios) {
     }
 }
 
+TEST(BoxFilter, SourcesOfAll255StayAll255AtTheEdgesOfItsSpeedTiers) {
+    // Its totals are packed four channels to a word up to footprints of 257 pixels, held in 32 bits
+    // up to 65,536 pixels and 257 rows, and in 64 bits beyond: a lane that overflows, or a tier
+    // chosen one pixel too late, shows as a wrong average of the largest values.
+    const int sizes[][4] = {
+        {257, 1, 1, 1},   {258, 1, 1, 1},   {1, 257, 1, 1},   {1, 258, 1, 1},
+        {514, 3, 2, 3},   {516, 3, 2, 3},   {3, 514, 3, 2},   {3, 516, 3, 2},
+        {256, 256, 1, 1}, {257, 256, 1, 1}, {258, 254, 1, 1}, {65537, 1, 1, 1},
+    };
+    for (const auto& s : sizes) {
+        const Grid source(s[0], s[1], std::vector<uint32_t>(size_t(s[0]) * s[1], 0xFFFFFFFFu));
+        SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " -> " << s[2] << "x" << s[3]);
+        EXPECT_EQ(boxed(source, s[2], s[3]).pixels,
+                  std::vector<uint32_t>(size_t(s[2]) * s[3], 0xFFFFFFFFu));
+    }
+}
+
 TEST(NearestFilter, TakesTheSourceIndexWithTheFractionDropped) {
     const Grid row(5, 1, greys({0, 1, 2, 3, 4}));
     EXPECT_EQ(nearest(row, 2, 1).pixels, greys({0, 2}));     // 0, 2.5
