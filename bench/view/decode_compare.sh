@@ -5,10 +5,10 @@
 #   - djpeg decoding the same file to /dev/null: photo-fit must stay within 1.2x of it;
 #   - ImageMagick's convert -filter box -resize 1920x1080: photo-fit must be at least 2x faster.
 # Also reports photo-fit's peak memory against the size of the photo's raster (at most 1.5x).
-# Then, for scale, photo-fit's own start in a second run, on a 16 x 16 JPEG where decoding costs
-# next to nothing: into a 16 x 16 view it writes what djpeg writes (a 16 x 16 PPM to a file), and
-# into the full screen a 6 MB PPM, beside dd writing as many bytes to a file in one write. These
-# bound from below every whole-process figure of photo-fit.
+# Then photo-fit's own start in a second run, on a 16 x 16 JPEG where decoding costs next to
+# nothing: into a 16 x 16 view it writes what djpeg writes (a 16 x 16 PPM to a file), and must stay
+# within 2x of djpeg, so that the whole-process figures measure decoding rather than start-up; and,
+# for scale, into the full screen a 6 MB PPM, beside dd writing as many bytes to a file in one write.
 # The photo is made here from generated content (fractal plasma with fine noise, so that the
 # entropy-coded data look like a photo's), never taken from elsewhere.
 #
@@ -76,7 +76,7 @@ hyperfine -N --warmup 5 --runs "$((${RUNS:-15} * 4))" --export-json "$work/start
     -n djpeg-file "djpeg -outfile $work/djpeg.ppm $work/tiny.jpg" \
     -n photo-fit-full "$fit $work/tiny.jpg 1920 1080 $work/fit.ppm --background F0F0F0" \
     -n dd-full "dd if=/dev/zero of=$work/dd.ppm bs=$full_bytes count=1 status=none"
-python3 - "$work/start.json" <<'PY'
+python3 - "$work/start.json" <<'PY' || status=1
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 median = {name: r["median"] for name, r in results.items()}
@@ -84,8 +84,13 @@ cpu = {name: r["user"] + r["system"] for name, r in results.items()}
 print()
 for name in results:
     print("%-15s median %6.2f ms, CPU %6.2f ms" % (name, 1000 * median[name], 1000 * cpu[name]))
-for a, b in (("photo-fit-16", "djpeg-file"), ("photo-fit-full", "dd-full")):
-    print("%-15s / %-11s %5.2fx (median), %5.2fx (CPU)  for scale"
-          % (a, b, median[a] / median[b], cpu[a] / cpu[b]))
+start = median["photo-fit-16"] / median["djpeg-file"]
+print("%-15s / %-11s %5.2fx (median), %5.2fx (CPU)  (target <= 2x)  %s"
+      % ("photo-fit-16", "djpeg-file", start, cpu["photo-fit-16"] / cpu["djpeg-file"],
+         "ok" if start <= 2 else "MISSED"))
+print("%-15s / %-11s %5.2fx (median), %5.2fx (CPU)  for scale"
+      % ("photo-fit-full", "dd-full", median["photo-fit-full"] / median["dd-full"],
+         cpu["photo-fit-full"] / cpu["dd-full"]))
+sys.exit(0 if start <= 2 else 1)
 PY
 exit "$status"
