@@ -218,7 +218,10 @@ int EntryWidth::widest(const PackedEntries& entries) const {
     int64_t best = 0;  // the widest width known exactly
     for (size_t n = 0; n < entries.size(); ++n) {
         const std::string_view text = entries[n];
-        const size_t cut = text.rfind('/') + 1;  // 0 when there is none
+        // memrchr, not rfind: the search runs a word at a time over bytes met here for the first
+        // time since the list was read.
+        const auto* slash = static_cast<const char*>(::memrchr(text.data(), '/', text.size()));
+        const size_t cut = slash == nullptr ? 0 : static_cast<size_t>(slash - text.data()) + 1;
         if (text.substr(0, cut) != folder) {
             folder = text.substr(0, cut);
             if (const int64_t* known = folderEnds.find(folder)) {

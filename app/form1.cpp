@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <utility>
 
 #include "app/about_box.h"
 #include "app/enter_presses_button.h"
@@ -341,6 +342,8 @@ void TForm1::setCheckedAsProgram(QCheckBox* box, bool checked, Handler handler) 
 }
 
 void TForm1::FormCreate() {
+    // Whichever way this ends, the reads are over and their lists given back when it returns.
+    ListsReadAhead lists = std::move(listsReadAhead_);
     const Settings settings(settingsFile_);
 
     const int32_t delay = settings.read(kDelaySetting);
@@ -362,8 +365,7 @@ void TForm1::FormCreate() {
     // list empty.
     state_.UnviewedList.clear();
     state_.ViewedList.clear();
-    state_.UnviewedList.loadFromFile(kUnviewedListFile);
-    state_.ViewedList.loadFromFile(kViewedListFile);
+    lists.takeInto(state_.UnviewedList, state_.ViewedList);
 
     setCounterText(Counter::Unviewed, std::to_string(state_.UnviewedList.count()));
     setCounterText(Counter::Viewed, std::to_string(state_.ViewedList.count()));

@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 
+#include "app/lists_read_ahead.h"
 #include "ports/window_port.h"
 #include "state/form_state.h"
 #include "state/list_side.h"
@@ -198,6 +199,8 @@ class TForm1 : public QWidget {
 
     FormState state_;
     std::string settingsFile_;
+    // Started before the controls are built; FormCreate takes the lists.
+    ListsReadAhead listsReadAhead_;
     TAboutBox* aboutBox_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* surface_ = nullptr;  // the form's client surface; labels are drawn on it
