@@ -1,5 +1,7 @@
 #include "state/settings.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/errors.h"
