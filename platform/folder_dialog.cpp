@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,17 +12,11 @@
 
 #include "platform/display_name.h"
 #include "platform/folder_tree_model.h"
+#include "platform/user_folders.h"
 
 namespace vantoro {
 
 namespace {
-
-// The home folder as the file system's bytes: $HOME as it is set, else what the toolkit finds.
-std::string homeFolder() {
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/')) return home.toStdString();
-    return QFile::encodeName(QDir::homePath()).toStdString();
-}
 
 bool isFolder(const std::string& path) {
     struct stat info {};

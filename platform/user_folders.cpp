@@ -13,6 +13,15 @@ namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 
+std::string baseFolder(const char* variable, const char* belowHome) {
+    const char* set = std::getenv(variable);
+    if (set != nullptr && set[0] == '/') return withoutTrailingSlashes(set);
+    const std::string home = homeFolder();
+    return home.empty() ? "" : home + belowHome;
+}
+
+}  // namespace
+
 std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
@@ -22,15 +31,6 @@ std::string homeFolder() {
     }
     return withoutTrailingSlashes(home);
 }
-
-std::string baseFolder(const char* variable, const char* belowHome) {
-    const char* set = std::getenv(variable);
-    if (set != nullptr && set[0] == '/') return withoutTrailingSlashes(set);
-    const std::string home = homeFolder();
-    return home.empty() ? "" : home + belowHome;
-}
-
-}  // namespace
 
 std::string userDataFolder() {
     return baseFolder("XDG_DATA_HOME", "/.local/share");

@@ -6,6 +6,10 @@
 
 namespace vantoro {
 
+// The user's home folder as the file system's bytes: $HOME when it is an absolute path, else the
+// user database's; empty when neither names one. Without a trailing "/".
+std::string homeFolder();
+
 // $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not absolute; empty when the user
 // has no home either. Without a trailing "/".
 std::string userDataFolder();
