@@ -34,12 +34,14 @@ class PaintPacer : public QObject {
         return *pacer;
     }
 
-    // Runs the pump with painting paced.
+    // Runs the pump with painting paced, unless the previous pump ended within the quiet gap.
     void pump(QEventLoop::ProcessEventsFlags flags) {
+        if (Clock::now() - lastPumpEnd_ < kQuietPumpGap) return;
         const bool outer = !pumping_;
         pumping_ = true;
         QCoreApplication::processEvents(flags);
         if (outer) pumping_ = false;
+        lastPumpEnd_ = Clock::now();
     }
 
   protected:
@@ -66,6 +68,7 @@ class PaintPacer : public QObject {
 
     bool pumping_ = false;
     Clock::time_point lastPaint_;
+    Clock::time_point lastPumpEnd_;
 };
 
 }  // namespace
