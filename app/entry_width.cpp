@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -199,6 +201,15 @@ qreal EntryWidth::exact(const QString& text) const {
 }
 
 int EntryWidth::widest(const PackedEntries& entries) const {
+    std::string key = "widest entry in " + font_.toString().toStdString();
+    if (font_.kerning()) key += ", kerned";
+    if (const std::optional<int64_t> known = entries.figure(key)) return static_cast<int>(*known);
+    const int width = measureWidest(entries);
+    entries.keepFigure(std::move(key), width);
+    return width;
+}
+
+int EntryWidth::measureWidest(const PackedEntries& entries) const {
     if (entries.empty()) return 0;
     Advances advances(font_);
     const int64_t tab = static_cast<int64_t>(tabStop_) * kUnit;

@@ -23,10 +23,13 @@ class EntryWidth {
     qreal nextTabStop(qreal x) const;
     // The width text takes when drawn, laid out in full.
     qreal exact(const QString& text) const;
-    // The widest entry's width, in whole pixels; 0 for no entries.
+    // The widest entry's width, in whole pixels; 0 for no entries. Kept with the entries, so the
+    // same entries measured again in the same font cost nothing.
     int widest(const PackedEntries& entries) const;
 
   private:
+    int measureWidest(const PackedEntries& entries) const;
+
     QFont font_;
     int tabStop_;
 };

@@ -87,7 +87,10 @@ QCheckBox* makeCheckBox(QWidget* parent, QRect geometry) {
 
 TForm1::TForm1() : TForm1(settingsPath()) {}
 
-TForm1::TForm1(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {
+TForm1::TForm1(std::string settingsFile) : TForm1(std::move(settingsFile), ListsReadAhead()) {}
+
+TForm1::TForm1(std::string settingsFile, ListsReadAhead lists)
+    : settingsFile_(std::move(settingsFile)), listsReadAhead_(std::move(lists)) {
     // The key-state query watches keys from now on, not only from its first query.
     ApplicationKeyboard::instance();
     buildControls();
@@ -138,6 +141,8 @@ void TForm1::buildControls() {
     DelStatistik = makeButton(s, "Удалить статистику просмотров", {600, 8, 177, 25});
     List_Unviewed_Photos = new ListBox(s);
     List_Unviewed_Photos->setGeometry(5, 40, 230, 330);
+    // Both boxes draw in this font: the lists being read are measured in it meanwhile.
+    listsReadAhead_.measureIn(List_Unviewed_Photos->font());
     Panel1 = new QFrame(s);
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);

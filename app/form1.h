@@ -45,6 +45,9 @@ class TForm1 : public QWidget {
     // error handler and the window is still complete and usable. settingsFile is the settings path
     // every settings access of the window uses (the real one beside the executable by default).
     explicit TForm1(std::string settingsFile);
+    // The same with the list files' reads started earlier (program start: before the application,
+    // so that reading overlaps its start).
+    TForm1(std::string settingsFile, ListsReadAhead lists);
     TForm1();
     ~TForm1() override;
 
@@ -199,7 +202,7 @@ class TForm1 : public QWidget {
 
     FormState state_;
     std::string settingsFile_;
-    // Started before the controls are built; FormCreate takes the lists.
+    // Started before the controls are built at the latest; FormCreate takes the lists.
     ListsReadAhead listsReadAhead_;
     TAboutBox* aboutBox_ = nullptr;
     QScrollArea* scroller_ = nullptr;

@@ -1,10 +1,15 @@
 #pragma once
 // Both list files of the working folder, read on a thread of their own while the window's controls
 // are built: reading and cutting two 100,000-entry lists takes about as long as building them.
-// Nothing the window does before it takes the lists writes a list file, so they read the same.
+// Once the list boxes' font is known, the same thread measures each list's widest entry in it
+// (kept with the entries, EntryWidth::widest), so that fitting a box to a list just read costs
+// the window nothing. Nothing the window does before it takes the lists writes a list file, so
+// they read the same.
 
+#include <QFont>
 #include <exception>
 #include <future>
+#include <optional>
 
 #include "state/photo_list.h"
 
@@ -14,6 +19,14 @@ class ListsReadAhead {
   public:
     // Starts reading the unviewed and the viewed list file of the current folder.
     ListsReadAhead();
+    ListsReadAhead(ListsReadAhead&&) = default;
+    ListsReadAhead& operator=(ListsReadAhead&&) = default;
+    // Waits for the thread to end: a measurement not asked for yet is not made.
+    ~ListsReadAhead();
+
+    // Has the lists just read measured in font, the list boxes' font. At most once, before
+    // takeInto.
+    void measureIn(const QFont& font);
 
     // Waits for the reads, then gives the lists as loading them one after the other would: the
     // unviewed list first, then the viewed one; a list whose file could not be read throws that
@@ -30,6 +43,11 @@ class ListsReadAhead {
         Read viewed;
     };
 
+    // Lets the thread go on past the reads, with a font to measure in or without.
+    void answerFont(std::optional<QFont> font);
+
+    std::promise<std::optional<QFont>> font_;
+    bool fontAnswered_ = false;
     std::future<Reads> reads_;
 };
 

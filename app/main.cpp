@@ -3,12 +3,15 @@
 // owns hands over to that copy instead and ends.
 
 #include <QApplication>
+#include <utility>
 
 #include "app/about_box.h"
 #include "app/form1.h"
 #include "app/hand_over.h"
+#include "app/lists_read_ahead.h"
 #include "app/program_look.h"
 #include "platform/folder_lock.h"
+#include "state/settings.h"
 
 int main(int, char** argv) {
     // The program reads no command line: Qt sees only the program's own name.
@@ -23,10 +26,12 @@ int main(int, char** argv) {
         return 0;
     }
 
+    // The list files are read while the application starts.
+    vantoro::ListsReadAhead lists;
     QApplication app(qtArgc, argv);
     vantoro::prepareApplication(app);
 
-    vantoro::TForm1 Form1;
+    vantoro::TForm1 Form1(vantoro::settingsPath(), std::move(lists));
     vantoro::TAboutBox AboutBox;
     Form1.setAboutBox(&AboutBox);
     vantoro::HandOverListener handOver(Form1);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,13 @@ class PackedEntries {
     // Copies of every entry, in order.
     std::vector<std::string> toStrings() const;
 
+    // A figure worked out from the entries (a list box's widest entry in its font, say), kept with
+    // them under a key that says how it was worked out, so that whoever holds the same entries need
+    // not work it out again. Copies share it as they share the entries; any change of the entries
+    // drops it. One figure is kept: a new one replaces the one before.
+    std::optional<int64_t> figure(std::string_view key) const;
+    void keepFigure(std::string key, int64_t value) const;
+
     friend bool operator==(const PackedEntries& a, const PackedEntries& b);
     friend bool operator==(const PackedEntries& packed, const std::vector<std::string>& strings);
 
@@ -96,6 +104,8 @@ class PackedEntries {
         // Where each entry begins in text: 32 bits, as a list of more than 4 GiB of paths is
         // out of reach anyway, and half the memory of a list's starts is half their page faults.
         std::vector<uint32_t, LargeBlockAllocator<uint32_t>> starts;
+        std::string figureKey;
+        std::optional<int64_t> figure;
     };
     // The storage, made this object's alone first if it is shared.
     Storage& own();

@@ -30,6 +30,7 @@
 #include "app/about_box.h"
 #include "app/form1.h"
 #include "app/list_box.h"
+#include "app/lists_read_ahead.h"
 #include "app/program_look.h"
 #include "state/photo_list.h"
 
@@ -93,11 +94,12 @@ class PaintWatch : public QObject {
 // "1" when both boxes show their lists, "0" otherwise.
 [[noreturn]] void startUpOnce(char* program, const char* folder, int report) {
     std::filesystem::current_path(folder);
+    ListsReadAhead lists;
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
     prepareApplication(app);
-    TForm1 form((std::filesystem::path(folder) / "Options.ini").string());
+    TForm1 form((std::filesystem::path(folder) / "Options.ini").string(), std::move(lists));
     TAboutBox about;
     form.setAboutBox(&about);
     PaintWatch unviewed, viewed;

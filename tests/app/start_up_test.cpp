@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <ostream>
 
 #include "app/form1.h"
@@ -106,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(StoredOptions, OptionsAtStartUp,
                          ::testing::Values(OptionCase{"1", true, "1"}, OptionCase{"5", true, "1"},
                                            OptionCase{"true", false, "true"},
                                            OptionCase{"0", false, "0"}));
+
+// The lists are measured while they are read, before the boxes are filled: each box's extent is
+// still its widest entry as the box draws it, here an entry of few wide letters against one of
+// more narrow ones, and Cyrillic.
+TEST_F(WindowTest, StartUpFitsEachBoxToItsWidestEntry) {
+    writeSettings({"Not_Viewed_Photos_Enable=1", "Viewed_Photos_Enable=1"});
+    const std::vector<std::string> unviewed = {"/photos/WWWWWWWWWW.jpg",
+                                               "/photos/iiiiiiiiiiiiiiiiiiii.jpg"};
+    const std::vector<std::string> viewed = {"/Фото/Щ/ЖЖЖЖЖЖ.jpg", "/Фото/лето/сад.jpg"};
+    writeLists(unviewed, viewed);
+    auto form = startWindow();
+    ASSERT_TRUE(errors().empty());
+    for (const ListBox* box :
+         {controlsOf(*form).List_Unviewed_Photos, controlsOf(*form).List_Viewed_Photos}) {
+        int widest = 0;
+        for (const std::string& entry : box->entries()) {
+            widest = std::max(widest, box->entryWidth(QString::fromStdString(entry)));
+        }
+        EXPECT_EQ(box->horizontalExtent(), widest + 2);
+    }
+}
 
 TEST_F(WindowTest, StartUpLoadsTheListsCountsThemAndAppliesTheStoredPosition) {
     writeSettings({"Top=-20", "Left=3000"});

@@ -44,6 +44,30 @@ TEST(PackedEntries, ACopyKeepsWhatItWasWhicheverSideChanges) {
     EXPECT_EQ(again, (Entries{"/b.jpg", "/c.jpg", "/d.jpg"}));
 }
 
+// A figure worked out from the entries stays with exactly those entries: copies see it, a change
+// on either side drops it there and only there.
+TEST(PackedEntries, AFigureDescribesTheEntriesAsTheyAre) {
+    PackedEntries list(Entries{"/a.jpg", "/b.jpg"});
+    list.keepFigure("widest", 40);
+    PackedEntries box = list;
+    EXPECT_EQ(box.figure("widest"), 40);
+    EXPECT_EQ(box.figure("tallest"), std::nullopt);
+
+    box.add("/c.jpg");
+    EXPECT_EQ(box.figure("widest"), std::nullopt);
+    EXPECT_EQ(list.figure("widest"), 40);
+    list.remove(1);
+    EXPECT_EQ(list.figure("widest"), std::nullopt);
+
+    list.keepFigure("widest", 20);
+    list.keepFigure("tallest", 13);  // one figure at a time
+    EXPECT_EQ(list.figure("widest"), std::nullopt);
+    EXPECT_EQ(list.figure("tallest"), 13);
+    list.clear();
+    list.keepFigure("tallest", 13);  // nothing to keep it with
+    EXPECT_EQ(list.figure("tallest"), std::nullopt);
+}
+
 TEST(PackedEntries, InPlaceKeepsThePiecesTheCutFinds) {
     // Pieces separated by commas, the separators dropped.
     const auto commas = [](std::string_view text, auto&& take) {
