@@ -101,6 +101,9 @@ TForm1::TForm1(std::string settingsFile, ListsReadAhead lists)
 TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
+    setFont(programFont(kWindowFontPixels));
+    // The list boxes draw in this font: the lists being read are measured in it meanwhile.
+    listsReadAhead_.measureIn(ListBox::drawingFont(font()));
     setWindowTitle(QString::fromUtf8(kCaption));
     // Caption and close button only: no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -108,7 +111,6 @@ void TForm1::buildControls() {
     setFixedSize(kClientWidth, kClientHeight);
     move(213, 119);
     setWindowIcon(programIcon());
-    setFont(programFont(kWindowFontPixels));
     setFocusPolicy(Qt::NoFocus);
 
     scroller_ = new QScrollArea(this);
@@ -141,8 +143,6 @@ void TForm1::buildControls() {
     DelStatistik = makeButton(s, "Удалить статистику просмотров", {600, 8, 177, 25});
     List_Unviewed_Photos = new ListBox(s);
     List_Unviewed_Photos->setGeometry(5, 40, 230, 330);
-    // Both boxes draw in this font: the lists being read are measured in it meanwhile.
-    listsReadAhead_.measureIn(List_Unviewed_Photos->font());
     Panel1 = new QFrame(s);
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);

@@ -193,13 +193,13 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
+QFont ListBox::drawingFont(QFont font) {
+    font.setKerning(false);
+    return font;
+}
+
 void ListBox::useUnkernedFont() {
-    // Entries are drawn without kerning, so that a plain entry's width is the sum of its
-    // characters' advances and FitListExtent need not lay out every entry.
-    if (!font().kerning()) return;
-    QFont unkerned = font();
-    unkerned.setKerning(false);
-    setFont(unkerned);
+    if (font().kerning()) setFont(drawingFont(font()));
 }
 
 void ListBox::changeEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 // pixels high, tab characters expanded to tab stops every 30 dialog units, and a horizontal scroll
 // extent set from outside (FitListExtent) rather than from laying out every row.
 
+#include <QFont>
 #include <QListView>
 #include <functional>
 #include <string>
@@ -41,6 +42,11 @@ class ListBox : public QListView {
     // The scrollable width of the box's content, in pixels.
     int horizontalExtent() const { return extent_; }
     void setHorizontalExtent(int pixels);
+
+    // The font a box draws in when its parent's font is font: the same without kerning, so that a
+    // plain entry's width is the sum of its characters' advances and FitListExtent need not lay
+    // out every entry.
+    static QFont drawingFont(QFont font);
 
     // Tab stops of the box's font, in pixels.
     int tabStopWidth() const;

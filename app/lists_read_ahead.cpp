@@ -8,40 +8,39 @@ namespace vantoro {
 
 namespace {
 
-template <typename Read>
-Read readList(const char* fileName) {
-    Read read;
+// Reads a list file, then measures its widest entry once the font is told, if one is.
+ListsReadAhead::Read readAndMeasure(const char* fileName,
+                                    std::shared_future<std::optional<QFont>> font) {
+    ListsReadAhead::Read read;
     try {
         read.list.loadFromFile(fileName);
     } catch (...) {
         read.error = std::current_exception();
+        return read;
+    }
+    if (const std::optional<QFont>& boxFont = font.get()) {
+        EntryWidth(*boxFont).widest(read.list.entries());
     }
     return read;
 }
 
-template <typename Read>
-void take(Read& read, PhotoList& into) {
+void take(std::future<ListsReadAhead::Read>& reading, PhotoList& into) {
+    ListsReadAhead::Read read = reading.get();
     if (read.error) std::rethrow_exception(read.error);
     into = std::move(read.list);
 }
 
 }  // namespace
 
-ListsReadAhead::ListsReadAhead()
-    : reads_(std::async(std::launch::async, [font = font_.get_future()]() mutable {
-          Reads reads{readList<Read>(kUnviewedListFile), readList<Read>(kViewedListFile)};
-          if (const std::optional<QFont> boxFont = font.get()) {
-              const EntryWidth widths(*boxFont);
-              for (const Read* read : {&reads.unviewed, &reads.viewed}) {
-                  if (!read->error) widths.widest(read->list.entries());
-              }
-          }
-          return reads;
-      })) {}
+ListsReadAhead::ListsReadAhead() {
+    const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
+    unviewed_ = std::async(std::launch::async, readAndMeasure, kUnviewedListFile, font);
+    viewed_ = std::async(std::launch::async, readAndMeasure, kViewedListFile, font);
+}
 
 ListsReadAhead::~ListsReadAhead() {
-    // The thread waits for the font before it ends, and the future's end waits for the thread.
-    if (reads_.valid()) answerFont(std::nullopt);
+    // The threads wait for the font before they end, and the futures' ends wait for the threads.
+    if (unviewed_.valid() || viewed_.valid()) answerFont(std::nullopt);
 }
 
 void ListsReadAhead::measureIn(const QFont& font) {
@@ -50,9 +49,8 @@ void ListsReadAhead::measureIn(const QFont& font) {
 
 void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     answerFont(std::nullopt);
-    Reads reads = reads_.get();
-    take(reads.unviewed, unviewed);
-    take(reads.viewed, viewed);
+    take(unviewed_, unviewed);
+    take(viewed_, viewed);
 }
 
 void ListsReadAhead::answerFont(std::optional<QFont> font) {

@@ -1,10 +1,10 @@
 #pragma once
-// Both list files of the working folder, read on a thread of their own while the window's controls
-// are built: reading and cutting two 100,000-entry lists takes about as long as building them.
-// Once the list boxes' font is known, the same thread measures each list's widest entry in it
-// (kept with the entries, EntryWidth::widest), so that fitting a box to a list just read costs
-// the window nothing. Nothing the window does before it takes the lists writes a list file, so
-// they read the same.
+// Both list files of the working folder, each read on a thread of its own while the application
+// starts and the window's controls are built: reading and cutting a 100,000-entry list takes
+// about as long as building them. Once the list boxes' font is known, each thread measures its
+// list's widest entry in it (kept with the entries, EntryWidth::widest), so that fitting a box to
+// a list just read costs the window nothing. Nothing the window does before it takes the lists
+// writes a list file, so they read the same.
 
 #include <QFont>
 #include <exception>
@@ -33,22 +33,19 @@ class ListsReadAhead {
     // read's error, and the lists after it are left as they were.
     void takeInto(PhotoList& unviewed, PhotoList& viewed);
 
-  private:
     struct Read {
         PhotoList list;
         std::exception_ptr error;
     };
-    struct Reads {
-        Read unviewed;
-        Read viewed;
-    };
 
-    // Lets the thread go on past the reads, with a font to measure in or without.
+  private:
+    // Lets the threads go on past the reads, with a font to measure in or without.
     void answerFont(std::optional<QFont> font);
 
     std::promise<std::optional<QFont>> font_;
     bool fontAnswered_ = false;
-    std::future<Reads> reads_;
+    std::future<Read> unviewed_;
+    std::future<Read> viewed_;
 };
 
 }  // namespace vantoro
