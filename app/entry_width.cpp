@@ -225,10 +225,7 @@ int EntryWidth::measureWidest(const PackedEntries& entries) const {
     FolderEnds folderEnds;
     std::string_view folder;
     int64_t folderEnd = 0;
-    std::vector<int64_t> sums(entries.size(), kShaped);
-    int64_t best = 0;  // the widest width known exactly
-    for (size_t n = 0; n < entries.size(); ++n) {
-        const std::string_view text = entries[n];
+    const auto sumOf = [&](std::string_view text) {
         // memrchr, not rfind: the search runs a word at a time over bytes met here for the first
         // time since the list was read.
         const auto* slash = static_cast<const char*>(::memrchr(text.data(), '/', text.size()));
@@ -242,32 +239,59 @@ int EntryWidth::measureWidest(const PackedEntries& entries) const {
                 folderEnds.keep(folder, folderEnd);
             }
         }
-        const int64_t sum =
-            folderEnd < 0 ? kShaped : sumFrom(folderEnd, text.substr(cut), tab, advances);
-        if (sum >= 0) {
-            sums[n] = sum;
-        } else {
-            best = std::max(best, shapedWidth(text));
-        }
-    }
+        return folderEnd < 0 ? kShaped : sumFrom(folderEnd, text.substr(cut), tab, advances);
+    };
 
     // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
     // are shaped in full from the widest down, until no sum left beats the widest width known:
-    // with a font that forms none, the first one settles it. That one is shaped before the others
-    // are gathered, so that only the few sums that could still beat it are kept.
-    const auto widestSum = std::max_element(sums.begin(), sums.end());
-    if (*widestSum > best) {
-        best = std::max(best, shapedWidth(entries[static_cast<size_t>(widestSum - sums.begin())]));
-        *widestSum = kShaped;
+    // with a font that forms none, the first one settles it. Only the widest few sums are kept on
+    // the way, not one per entry: the few are nearly always enough, and when they are not, the
+    // sums are worked out again.
+    struct Sum {
+        int64_t width;
+        size_t index;
+    };
+    const auto wider = [](const Sum& a, const Sum& b) { return a.width > b.width; };
+    constexpr size_t kKept = 32;
+    std::vector<Sum> widest;  // the widest sums met, narrowest at the front
+    widest.reserve(kKept);
+    int64_t widestLeft = kShaped;  // the widest sum not kept
+    int64_t best = 0;              // the widest width known exactly
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const std::string_view text = entries[n];
+        const int64_t sum = sumOf(text);
+        if (sum < 0) {
+            best = std::max(best, shapedWidth(text));
+        } else if (widest.size() < kKept) {
+            widest.push_back({sum, n});
+            std::push_heap(widest.begin(), widest.end(), wider);
+        } else if (sum > widest.front().width) {
+            widestLeft = std::max(widestLeft, widest.front().width);
+            std::pop_heap(widest.begin(), widest.end(), wider);
+            widest.back() = {sum, n};
+            std::push_heap(widest.begin(), widest.end(), wider);
+        } else {
+            widestLeft = std::max(widestLeft, sum);
+        }
     }
-    std::vector<size_t> beating;
-    for (size_t n = 0; n < sums.size(); ++n) {
-        if (sums[n] > best) beating.push_back(n);
+    std::sort_heap(widest.begin(), widest.end(), wider);  // the widest first
+    for (const Sum& sum : widest) {
+        if (sum.width <= best) break;
+        best = std::max(best, shapedWidth(entries[sum.index]));
     }
-    const auto narrower = [&sums](size_t a, size_t b) { return sums[a] < sums[b]; };
+    if (widestLeft <= best) return qRound(static_cast<qreal>(best) / kUnit);
+
+    // Ligatures took more than the kept sums lost: every sum that could still beat the widest
+    // width known is gathered, and shaped from the widest down.
+    std::vector<Sum> beating;
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const int64_t sum = sumOf(entries[n]);
+        if (sum > best) beating.push_back({sum, n});
+    }
+    const auto narrower = [](const Sum& a, const Sum& b) { return a.width < b.width; };
     std::make_heap(beating.begin(), beating.end(), narrower);
-    while (!beating.empty() && sums[beating.front()] > best) {
-        best = std::max(best, shapedWidth(entries[beating.front()]));
+    while (!beating.empty() && beating.front().width > best) {
+        best = std::max(best, shapedWidth(entries[beating.front().index]));
         std::pop_heap(beating.begin(), beating.end(), narrower);
         beating.pop_back();
     }

@@ -32,6 +32,8 @@ packages=(
 if $test; then
     # tests and benchmarks
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+    # a font that forms ligatures, for the list box's widest-entry test
+    packages+=(fonts-dejavu-core)
     # reference programs the benchmarks compare against
     packages+=(libjpeg-turbo-progs imagemagick hyperfine netpbm)
     # the photo view's check that no byte nobody wrote reaches what it shows

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "app/form1.h"
 #include "form_controls.h"
@@ -172,6 +173,45 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         }
         EXPECT_EQ(box.widestEntryWidth(), widest) << (entries.empty() ? "" : entries.back());
     }
+}
+
+// In a font that forms ligatures, entries draw narrower than their characters' advances add up
+// to. When more of them than the measurement keeps on its way come out wider by that sum than the
+// widest entry truly is, it still finds the widest.
+TEST(ListBox, TheWidestEntryIsFoundAmongManyThatDrawNarrowerThanTheirSum) {
+    ListBox box;
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(11);
+    box.setFont(serif);
+    const QFontMetricsF metrics(box.font());
+    ASSERT_LT(metrics.horizontalAdvance(QStringLiteral("fi")),
+              metrics.horizontalAdvance(u'f') + metrics.horizontalAdvance(u'i'))
+        << "the font forms no ligature";
+
+    // Forty ligatures save far more than the plain entry's last character is wide.
+    std::string fi;
+    for (int i = 0; i < 40; ++i) fi += "fi";
+    std::vector<std::string> entries;
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back("/" + std::string(i % 7, 'o') + fi + std::string(6 - i % 7, 'o') +
+                          ".jpg");
+    }
+    const auto width = [&box](const std::string& entry) {
+        return box.entryWidth(QString::fromStdString(entry));
+    };
+    // A plain entry a little wider than the ligature entries are drawn, narrower than their sum.
+    std::string plain = "/";
+    while (width(plain + ".jpg") <= width(entries[0])) plain += 'i';
+    plain += ".jpg";
+    ASSERT_LT(width(plain), std::round(6 * metrics.horizontalAdvance(u'o') +
+                                       40 * metrics.horizontalAdvance(u'f') +
+                                       40 * metrics.horizontalAdvance(u'i') +
+                                       metrics.horizontalAdvance(QStringLiteral("/.jpg"))))
+        << "the plain entry is not narrower than the ligature entries' sum";
+    entries.push_back(plain);
+
+    box.fillFrom(entries);
+    EXPECT_EQ(box.widestEntryWidth(), width(plain));
 }
 
 TEST_F(WindowTest, FitListExtentScrollsExactlyToTheWidestEntryAndTwoPixels) {
