@@ -231,6 +231,23 @@ TEST(ListBoxView, ClicksWheelAndRectsAreThoseOfAListView) {
     }
 }
 
+// A click on the entry cut off at the bottom brings it into view a double click's time later,
+// unless the user scrolled in between.
+TEST(ListBoxView, AClickedEntryComesIntoViewUnlessTheUserScrolledAway) {
+    for (bool scrollAway : {false, true}) {
+        Pair pair({1000, 330, 2});
+        QApplication::processEvents();
+        const QPoint cutOff(20, pair.box().viewport()->height() - 1);
+        for (QAbstractItemView* view : pair.views()) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cutOff);
+            if (scrollAway) view->verticalScrollBar()->setValue(100);
+        }
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        pair.expectSame(scrollAway ? "scrolled away" : "left alone");
+        EXPECT_EQ(pair.box().verticalScrollBar()->value(), scrollAway ? 100 : 1);
+    }
+}
+
 TEST(ListBoxView, LooksAsAListViewDrewIt) {
     for (const Shape& shape : {Shape{1000, 330, 500}, Shape{3, 330, 2}, Shape{40, 100, 229}}) {
         Pair pair(shape);
