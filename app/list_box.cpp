@@ -1,8 +1,10 @@
 #include "app/list_box.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -19,10 +21,6 @@ constexpr int kTextIndent = 2;
 class ListBoxDelegate : public QStyledItemDelegate {
   public:
     explicit ListBoxDelegate(ListBox* box) : QStyledItemDelegate(box), box_(box) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {box_->horizontalExtent(), ListBox::kItemHeight};
-    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -50,19 +48,14 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListBoxModel(this)) {
+ListBox::ListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ListBoxModel(this)) {
     useUnkernedFont();
     setModel(model_);
     setItemDelegate(new ListBoxDelegate(this));
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setTextElideMode(Qt::ElideNone);
-    setWordWrap(false);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -126,7 +119,6 @@ void ListBox::asProgram(const std::function<void()>& change) {
 void ListBox::setHorizontalExtent(int pixels) {
     if (pixels == extent_) return;
     extent_ = pixels;
-    // The delegate reports the extent as every item's width, so the content is exactly that wide.
     scheduleDelayedItemsLayout();
 }
 
@@ -165,7 +157,7 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     // came while the last preview loaded then cost one more load, not one each, and the window
     // keeps answering.
     foldSelection_ = event->isAutoRepeat();
-    QListView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
     foldSelection_ = false;
 }
 
@@ -177,10 +169,28 @@ void ListBox::reportPendingSelection() {
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
     selectionReported_ = false;
-    QListView::mousePressEvent(event);
-    // A click on the entry that is already selected selects it again, as far as the user can tell.
+    // The view would bring the clicked entry into view a double click's time later even if the
+    // user scrolled away meanwhile; this box's own timer does the same, and scrolling stops it.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QAbstractItemView::mousePressEvent(event);
+    setAutoScroll(autoScrolls);
     const QModelIndex hit = indexAt(event->position().toPoint());
+    if (autoScrolls && hit.isValid()) {
+        pressedEntry_ = hit;
+        pressScroll_.start(QApplication::doubleClickInterval() + 100, this);
+    }
+    // A click on the entry that is already selected selects it again, as far as the user can tell.
     if (!selectionReported_ && hit.isValid() && selectedIndex() == hit.row()) emit userSelected();
+}
+
+void ListBox::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != pressScroll_.timerId()) {
+        QAbstractItemView::timerEvent(event);
+        return;
+    }
+    pressScroll_.stop();
+    if (pressedEntry_.isValid() && pressedEntry_ == currentIndex()) scrollTo(pressedEntry_);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
@@ -188,7 +198,8 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     // A single-selection box keeps its entry until another one is picked: a click on the empty
     // space below the entries, Ctrl+click or Ctrl+Space on the selected entry leave it selected.
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command =
+        QAbstractItemView::selectionCommand(index, event);
     if (command == QItemSelectionModel::NoUpdate) return command;
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
@@ -203,15 +214,12 @@ void ListBox::useUnkernedFont() {
 }
 
 void ListBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
-        useUnkernedFont();
-        scheduleDelayedItemsLayout();
-    }
-    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) useUnkernedFont();
+    QAbstractItemView::changeEvent(event);
 }
 
 void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    QListView::selectionChanged(selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
     // Reported once the entry is selected, whichever way the user picked it.
     if (programSelects_ || selected.isEmpty()) return;
     selectionReported_ = true;
@@ -224,6 +232,205 @@ void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelect
     }
     selectionPending_ = false;
     emit userSelected();
+}
+
+int ListBox::rows() const {
+    return model_->rowCount();
+}
+
+int ListBox::rowWidth() const {
+    return std::max(extent_, viewport()->width());
+}
+
+int ListBox::rowAt(const QPoint& point) const {
+    const int x = point.x() + horizontalOffset();
+    const int y = point.y() + verticalOffset();
+    if (x < 0 || y < 0 || y >= rows() * kItemHeight) return -1;
+    return y / kItemHeight;
+}
+
+int ListBox::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+int ListBox::verticalOffset() const {
+    // The vertical scroll bar counts rows: its value is the top row.
+    return verticalScrollBar()->value() * kItemHeight;
+}
+
+bool ListBox::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
+
+QRect ListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_ || index.row() >= rows()) return {};
+    return {-horizontalOffset(), index.row() * kItemHeight - verticalOffset(), rowWidth(),
+            kItemHeight};
+}
+
+QModelIndex ListBox::indexAt(const QPoint& point) const {
+    const int row = rowAt(point);
+    if (row < 0 || point.x() >= rowWidth() - horizontalOffset()) return {};
+    return model_->index(row);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A fill or an extent waiting to be laid out first sets the scroll ranges the entry needs.
+    executeDelayedItemsLayout();
+    const QRect rect = visualRect(index);
+    if (!rect.isValid()) return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible) {
+        if (area.contains(rect)) {
+            viewport()->update(rect);
+            return;
+        }
+        if (rect.top() < area.top()) {
+            hint = PositionAtTop;
+        } else if (rect.bottom() > area.bottom()) {
+            hint = PositionAtBottom;
+        } else {
+            return;
+        }
+    }
+    // The rows that fit above and with the entry, at least the entry itself.
+    const int shown = std::min(index.row() + 1, std::max(1, area.height() / kItemHeight));
+    int top = index.row();
+    if (hint == PositionAtBottom) top = index.row() - shown + 1;
+    if (hint == PositionAtCenter) top = index.row() - shown / 2;
+    verticalScrollBar()->setValue(top);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return model_->index(0);
+    const int row = current.row();
+    // A page moves to the last row that fits with the current one in the viewport; a viewport
+    // no taller than a row moves by one row.
+    const int height = viewport()->height();
+    const int page = height > kItemHeight ? height / kItemHeight - 1 : 1;
+    int target = row;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            target = row - 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            target = row + 1;
+            break;
+        case MovePageUp:
+            target = row - page;
+            break;
+        case MovePageDown:
+            target = row + page;
+            break;
+        case MoveHome:
+            target = 0;
+            break;
+        case MoveEnd:
+            target = rows() - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;
+    }
+    return model_->index(std::clamp(target, 0, rows() - 1));
+}
+
+void ListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const int first = rowAt(rect.topLeft());
+    const int last = rowAt(rect.bottomRight());
+    QItemSelection selection;
+    if (first >= 0 && last >= 0) {
+        selection.select(model_->index(std::min(first, last)),
+                         model_->index(std::max(first, last)));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion ListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent().isValid()) continue;
+        const QRect rect(visualRect(range.topLeft()).topLeft(),
+                         visualRect(range.bottomRight()).bottomRight());
+        if (viewport()->rect().intersects(rect)) region += rect;
+    }
+    return region;
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    scheduleDelayedItemsLayout();
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+void ListBox::updateGeometries() {
+    if (geometry().isEmpty() || rows() <= 0) {
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+    } else {
+        horizontalScrollBar()->setSingleStep(extent_);
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        updateHorizontalRange();
+        updateVerticalRange();
+    }
+    QAbstractItemView::updateGeometries();
+    // Show or hide the scroll bars now, so that the viewport has its size before anything paints.
+    QEvent layout(QEvent::LayoutRequest);
+    QAbstractItemView::event(&layout);
+}
+
+void ListBox::updateVerticalRange() {
+    // The bar scrolls by rows, a page being the rows that fit whole in the viewport.
+    const int height = viewport()->height();
+    const int page = rows() * kItemHeight <= height ? rows() + 1 : height / kItemHeight;
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, rows() - page);
+}
+
+void ListBox::updateHorizontalRange() {
+    // Whether the content is wider than the room left beside a vertical bar decides the
+    // horizontal one: deciding each bar from the other's current state could make them take
+    // turns showing for ever.
+    const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
+    const bool verticalWanted = rows() * kItemHeight > room.height();
+    const int width = room.width() - (verticalWanted ? verticalScrollBar()->width() : 0);
+    if (extent_ > width) {
+        horizontalScrollBar()->setRange(0, extent_ - viewport()->width());
+    } else {
+        horizontalScrollBar()->setRange(0, 0);
+    }
+}
+
+void ListBox::scrollContentsBy(int dx, int dy) {
+    pressScroll_.stop();  // the user scrolled: the clicked entry stays where they put it
+    viewport()->scroll(dx, dy * kItemHeight);
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    // The rows the repainted area meets.
+    const QRect area = event->rect().intersected(viewport()->rect());
+    const int first = (area.top() + verticalOffset()) / kItemHeight;
+    const int last = std::min(rows() - 1, (area.bottom() + verticalOffset()) / kItemHeight);
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool enabled = state & QStyle::State_Enabled;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        if (enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
+        if (focus && index == current) option.state |= QStyle::State_HasFocus;
+        itemDelegate()->paint(&painter, option, index);
+    }
 }
 
 }  // namespace vantoro

@@ -1,10 +1,15 @@
 #pragma once
 // The main window's list box: a view over its own copy of the entries (ListBoxModel), items 13
 // pixels high, tab characters expanded to tab stops every 30 dialog units, and a horizontal scroll
-// extent set from outside (FitListExtent) rather than from laying out every row.
+// extent set from outside (FitListExtent) rather than from laying out every row. Every row is the
+// same height and the content is the extent wide, so where a row lies, the scroll ranges and the
+// rows to paint are arithmetic on the row count and the scroll values: a box of a million entries
+// lays out as fast as an empty one.
 
+#include <QAbstractItemView>
+#include <QBasicTimer>
 #include <QFont>
-#include <QListView>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +20,7 @@ namespace vantoro {
 
 class ListBoxModel;
 
-class ListBox : public QListView {
+class ListBox : public QAbstractItemView {
     Q_OBJECT
   public:
     static constexpr int kItemHeight = 13;
@@ -58,6 +63,10 @@ class ListBox : public QListView {
     // Draws text at left with the box's tab stops.
     void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
   signals:
     // The user selected an entry: mouse click, arrow keys, typing; once, after it is selected. The
     // picks of a held key's repeats are told once, after the events waiting behind them.
@@ -68,11 +77,23 @@ class ListBox : public QListView {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
   private:
     // Runs a change the program makes to the entries or the selection: it raises no signal.
@@ -80,9 +101,19 @@ class ListBox : public QListView {
     // Tells the folded picks of a held key, if one waits.
     void reportPendingSelection();
     void useUnkernedFont();
+    // The rows the view knows of (announced ones).
+    int rows() const;
+    // A row is as wide as the content or the viewport, whichever is wider.
+    int rowWidth() const;
+    // The row at a point of the viewport, or -1.
+    int rowAt(const QPoint& point) const;
+    void updateVerticalRange();
+    void updateHorizontalRange();
 
     ListBoxModel* model_;
     int extent_ = 0;
+    QBasicTimer pressScroll_;  // brings a clicked entry into view unless the user scrolls
+    QPersistentModelIndex pressedEntry_;  // the entry that timer brings into view
     bool programSelects_ = false;
     bool selectionReported_ = false;  // a mouse press changed the selection and said so
     bool foldSelection_ = false;      // the key being handled is a repeat

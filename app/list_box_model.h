@@ -5,9 +5,9 @@
 // filling a box with 100,000 entries is one copy of their bytes rather than 100,000 allocations.
 //
 // Appended entries (a folder scan appends one per photo, pumping events in between) are announced
-// to the views in batches: every announcement makes a list view lay out all its rows again, which
-// would make a scan's cost grow with the square of the photos found. The box's own accessors see
-// every entry at once; the views see new rows at the next batch, a fraction of a second later.
+// to the views in batches rather than one by one: each announcement costs the views a round of
+// signals, a layout pass and a repaint. The box's own accessors see every entry at once; the views
+// see new rows at the next batch, a fraction of a second later.
 
 #include <QAbstractListModel>
 #include <string>
@@ -36,8 +36,8 @@ class ListBoxModel : public QAbstractListModel {
     // Every entry, announced or not.
     const PackedEntries& all() const { return entries_; }
 
-    // A list view asks for every row's index each time it lays its rows out: made here without
-    // the checks through the virtual rowCount and columnCount that the base class makes.
+    // The keyboard search asks for every row's index: made here without the checks through the
+    // virtual rowCount and columnCount that the base class makes.
     QModelIndex index(int row, int column = 0,
                       const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
