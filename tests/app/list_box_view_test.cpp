@@ -184,7 +184,9 @@ TEST(ListBoxView, KeysMoveToTheRowsAndScrollAsAListViewDid) {
         // Typing selects the next entry that begins with the typed text.
         for (QAbstractItemView* view : pair.views()) QTest::keyClicks(view, "/photos/3");
         pair.expectSame(describe(shape) + ", typed");
-        if (shape.rows > 3) EXPECT_EQ(pair.box().itemText(pair.box().selectedIndex())[8], '3');
+        if (shape.rows > 3) {
+            EXPECT_EQ(pair.box().itemText(pair.box().selectedIndex())[8], '3');
+        }
     }
 }
 
