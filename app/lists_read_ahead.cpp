@@ -1,5 +1,6 @@
 #include "app/lists_read_ahead.h"
 
+#include <thread>
 #include <utility>
 
 #include "app/entry_width.h"
@@ -8,24 +9,34 @@ namespace vantoro {
 
 namespace {
 
-// Reads a list file, then measures its widest entry once the font is told, if one is.
-ListsReadAhead::Read readAndMeasure(const char* fileName,
-                                    std::shared_future<std::optional<QFont>> font) {
-    ListsReadAhead::Read read;
+using Read = ListsReadAhead::Read;
+
+Read readList(const char* fileName) {
+    Read read;
     try {
         read.list.loadFromFile(fileName);
     } catch (...) {
         read.error = std::current_exception();
-        return read;
-    }
-    if (const std::optional<QFont>& boxFont = font.get()) {
-        EntryWidth(*boxFont).widest(read.list.entries());
     }
     return read;
 }
 
-void take(std::future<ListsReadAhead::Read>& reading, PhotoList& into) {
-    ListsReadAhead::Read read = reading.get();
+// Reads the list files in order, then measures each list's widest entry once the font is told, if
+// one is.
+std::vector<Read> readAndMeasure(std::vector<const char*> fileNames,
+                                 std::shared_future<std::optional<QFont>> font) {
+    std::vector<Read> reads;
+    for (const char* fileName : fileNames) reads.push_back(readList(fileName));
+    if (const std::optional<QFont>& boxFont = font.get()) {
+        const EntryWidth widths(*boxFont);
+        for (const Read& read : reads) {
+            if (!read.error) widths.widest(read.list.entries());
+        }
+    }
+    return reads;
+}
+
+void take(Read& read, PhotoList& into) {
     if (read.error) std::rethrow_exception(read.error);
     into = std::move(read.list);
 }
@@ -34,13 +45,23 @@ void take(std::future<ListsReadAhead::Read>& reading, PhotoList& into) {
 
 ListsReadAhead::ListsReadAhead() {
     const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
-    unviewed_ = std::async(std::launch::async, readAndMeasure, kUnviewedListFile, font);
-    viewed_ = std::async(std::launch::async, readAndMeasure, kViewedListFile, font);
+    // A thread per list where the machine has a core for each besides the window's; on fewer
+    // cores a second thread would only take turns with the window's own start.
+    if (std::thread::hardware_concurrency() >= 3) {
+        for (const char* fileName : {kUnviewedListFile, kViewedListFile}) {
+            reading_.push_back(std::async(std::launch::async, readAndMeasure,
+                                          std::vector<const char*>{fileName}, font));
+        }
+    } else {
+        reading_.push_back(std::async(std::launch::async, readAndMeasure,
+                                      std::vector<const char*>{kUnviewedListFile, kViewedListFile},
+                                      font));
+    }
 }
 
 ListsReadAhead::~ListsReadAhead() {
     // The threads wait for the font before they end, and the futures' ends wait for the threads.
-    if (unviewed_.valid() || viewed_.valid()) answerFont(std::nullopt);
+    if (!reading_.empty()) answerFont(std::nullopt);
 }
 
 void ListsReadAhead::measureIn(const QFont& font) {
@@ -49,8 +70,13 @@ void ListsReadAhead::measureIn(const QFont& font) {
 
 void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     answerFont(std::nullopt);
-    take(unviewed_, unviewed);
-    take(viewed_, viewed);
+    std::vector<Read> reads;
+    for (std::future<std::vector<Read>>& reading : reading_) {
+        for (Read& read : reading.get()) reads.push_back(std::move(read));
+    }
+    reading_.clear();
+    take(reads.at(0), unviewed);
+    take(reads.at(1), viewed);
 }
 
 void ListsReadAhead::answerFont(std::optional<QFont> font) {

@@ -1,8 +1,8 @@
 #pragma once
-// Both list files of the working folder, each read on a thread of its own while the application
-// starts and the window's controls are built: reading and cutting a 100,000-entry list takes
-// about as long as building them. Once the list boxes' font is known, each thread measures its
-// list's widest entry in it (kept with the entries, EntryWidth::widest), so that fitting a box to
+// Both list files of the working folder, read on threads of their own while the application starts
+// and the window's controls are built: reading and cutting a 100,000-entry list takes about as long
+// as building them. Once the list boxes' font is known, the same threads measure each list's
+// widest entry in it (kept with the entries, EntryWidth::widest), so that fitting a box to
 // a list just read costs the window nothing. Nothing the window does before it takes the lists
 // writes a list file, so they read the same.
 
@@ -10,6 +10,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "state/photo_list.h"
 
@@ -21,7 +22,7 @@ class ListsReadAhead {
     ListsReadAhead();
     ListsReadAhead(ListsReadAhead&&) = default;
     ListsReadAhead& operator=(ListsReadAhead&&) = default;
-    // Waits for the thread to end: a measurement not asked for yet is not made.
+    // Waits for the threads to end: a measurement not asked for yet is not made.
     ~ListsReadAhead();
 
     // Has the lists just read measured in font, the list boxes' font. At most once, before
@@ -44,8 +45,7 @@ class ListsReadAhead {
 
     std::promise<std::optional<QFont>> font_;
     bool fontAnswered_ = false;
-    std::future<Read> unviewed_;
-    std::future<Read> viewed_;
+    std::vector<std::future<std::vector<Read>>> reading_;  // the reads in file order
 };
 
 }  // namespace vantoro
