@@ -1,6 +1,5 @@
 #include "app/lists_read_ahead.h"
 
-#include <thread>
 #include <utility>
 
 #include "app/entry_width.h"
@@ -21,19 +20,15 @@ Read readList(const char* fileName) {
     return read;
 }
 
-// Reads the list files in order, then measures each list's widest entry once the font is told, if
-// one is.
-std::vector<Read> readAndMeasure(std::vector<const char*> fileNames,
-                                 std::shared_future<std::optional<QFont>> font) {
-    std::vector<Read> reads;
-    for (const char* fileName : fileNames) reads.push_back(readList(fileName));
+// Reads a list file, then measures the list's widest entry once the font is told, if one is. An
+// empty list needs no font at all.
+Read readAndMeasure(const char* fileName, std::shared_future<std::optional<QFont>> font) {
+    Read read = readList(fileName);
+    if (read.error || read.list.count() == 0) return read;
     if (const std::optional<QFont>& boxFont = font.get()) {
-        const EntryWidth widths(*boxFont);
-        for (const Read& read : reads) {
-            if (!read.error) widths.widest(read.list.entries());
-        }
+        EntryWidth(*boxFont).widest(read.list.entries());
     }
-    return reads;
+    return read;
 }
 
 void take(Read& read, PhotoList& into) {
@@ -45,17 +40,8 @@ void take(Read& read, PhotoList& into) {
 
 ListsReadAhead::ListsReadAhead() {
     const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
-    // A thread per list where the machine has a core for each besides the window's; on fewer
-    // cores a second thread would only take turns with the window's own start.
-    if (std::thread::hardware_concurrency() >= 3) {
-        for (const char* fileName : {kUnviewedListFile, kViewedListFile}) {
-            reading_.push_back(std::async(std::launch::async, readAndMeasure,
-                                          std::vector<const char*>{fileName}, font));
-        }
-    } else {
-        reading_.push_back(std::async(std::launch::async, readAndMeasure,
-                                      std::vector<const char*>{kUnviewedListFile, kViewedListFile},
-                                      font));
+    for (const char* fileName : {kUnviewedListFile, kViewedListFile}) {
+        reading_.push_back(std::async(std::launch::async, readAndMeasure, fileName, font));
     }
 }
 
@@ -71,9 +57,7 @@ void ListsReadAhead::measureIn(const QFont& font) {
 void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     answerFont(std::nullopt);
     std::vector<Read> reads;
-    for (std::future<std::vector<Read>>& reading : reading_) {
-        for (Read& read : reading.get()) reads.push_back(std::move(read));
-    }
+    for (std::future<Read>& reading : reading_) reads.push_back(reading.get());
     reading_.clear();
     take(reads.at(0), unviewed);
     take(reads.at(1), viewed);

@@ -1,7 +1,7 @@
 #pragma once
-// Both list files of the working folder, read on threads of their own while the application starts
-// and the window's controls are built: reading and cutting a 100,000-entry list takes about as long
-// as building them. Once the list boxes' font is known, the same threads measure each list's
+// Both list files of the working folder, each read on a thread of its own while the application
+// starts and the window's controls are built: reading and cutting a 100,000-entry list takes about
+// as long as building them. Once the list boxes' font is known, each thread measures its list's
 // widest entry in it (kept with the entries, EntryWidth::widest), so that fitting a box to
 // a list just read costs the window nothing. Nothing the window does before it takes the lists
 // writes a list file, so they read the same.
@@ -45,7 +45,7 @@ class ListsReadAhead {
 
     std::promise<std::optional<QFont>> font_;
     bool fontAnswered_ = false;
-    std::vector<std::future<std::vector<Read>>> reading_;  // the reads in file order
+    std::vector<std::future<Read>> reading_;  // the unviewed list's, then the viewed list's
 };
 
 }  // namespace vantoro
