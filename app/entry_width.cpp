@@ -183,8 +183,8 @@ EntryWidth::EntryWidth(const QFont& font) : font_(font) {
     tabStop_ = std::max(1, (kTabStopDialogUnits * average + 2) / 4);
 }
 
-qreal EntryWidth::nextTabStop(qreal x) const {
-    return (std::floor(x / tabStop_) + 1) * tabStop_;
+qreal EntryWidth::nextTabStop(qreal x, int tabStop) {
+    return (std::floor(x / tabStop) + 1) * tabStop;
 }
 
 qreal EntryWidth::exact(const QString& text) const {

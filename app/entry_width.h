@@ -20,7 +20,8 @@ class EntryWidth {
     // The distance between tab stops, in pixels.
     int tabStop() const { return tabStop_; }
     // Where text drawn at x goes on after a tab.
-    qreal nextTabStop(qreal x) const;
+    qreal nextTabStop(qreal x) const { return nextTabStop(x, tabStop_); }
+    static qreal nextTabStop(qreal x, int tabStop);
     // The width text takes when drawn, laid out in full.
     qreal exact(const QString& text) const;
     // The widest entry's width, in whole pixels; 0 for no entries. Kept with the entries, so the

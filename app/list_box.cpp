@@ -123,7 +123,9 @@ void ListBox::setHorizontalExtent(int pixels) {
 }
 
 int ListBox::tabStopWidth() const {
-    return EntryWidth(font()).tabStop();
+    // Worked out once per font: every row drawn needs it.
+    if (tabStop_ == 0) tabStop_ = EntryWidth(font()).tabStop();
+    return tabStop_;
 }
 
 int ListBox::entryWidth(const QString& text) const {
@@ -136,7 +138,7 @@ int ListBox::widestEntryWidth() const {
 
 void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& text) const {
     const QFontMetricsF metrics(painter.font());
-    const EntryWidth widths(painter.font());
+    const int tabStop = tabStopWidth();
     const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     qreal x = 0;
     qsizetype start = 0;
@@ -145,7 +147,7 @@ void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& tex
         const QString segment = text.mid(start, end < 0 ? -1 : end - start);
         painter.drawText(QPointF(rect.left() + kTextIndent + x, baseline), segment);
         if (end < 0) return;
-        x = widths.nextTabStop(x + metrics.horizontalAdvance(segment));
+        x = EntryWidth::nextTabStop(x + metrics.horizontalAdvance(segment), tabStop);
         start = end + 1;
     }
 }
@@ -214,7 +216,10 @@ void ListBox::useUnkernedFont() {
 }
 
 void ListBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) useUnkernedFont();
+    if (event->type() == QEvent::FontChange) {
+        tabStop_ = 0;
+        useUnkernedFont();
+    }
     QAbstractItemView::changeEvent(event);
 }
 

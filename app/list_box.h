@@ -112,6 +112,7 @@ class ListBox : public QAbstractItemView {
 
     ListBoxModel* model_;
     int extent_ = 0;
+    mutable int tabStop_ = 0;  // the font's tab stop in pixels; 0 until it is first needed
     QBasicTimer pressScroll_;  // brings a clicked entry into view unless the user scrolls
     QPersistentModelIndex pressedEntry_;  // the entry that timer brings into view
     bool programSelects_ = false;

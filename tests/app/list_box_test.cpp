@@ -123,19 +123,27 @@ TEST(ListBox, AHeldKeysRepeatsWaitingTogetherAreReportedAsOnePick) {
 
 TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
     ListBox box;
-    const QFontMetrics metrics(box.font());
-    const int average = (metrics.horizontalAdvance(QStringLiteral(
-                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                             26 +
-                         1) /
-                        2;
-    const int tab = box.tabStopWidth();
-    EXPECT_EQ(tab, (30 * average + 2) / 4);
-    EXPECT_EQ(box.entryWidth(QStringLiteral("7\t/x")), tab + metrics.horizontalAdvance("/x"));
-    // A number wider than one stop moves the path to the next.
-    const QString wide(tab / metrics.horizontalAdvance(u'8') + 1, u'8');
-    EXPECT_EQ(box.entryWidth(wide + QStringLiteral("\t/x")),
-              2 * tab + metrics.horizontalAdvance("/x"));
+    // In the box's own font, then in a larger one: the stops follow the font.
+    for (int pixels : {0, 20}) {
+        if (pixels > 0) {
+            QFont larger = box.font();
+            larger.setPixelSize(pixels);
+            box.setFont(larger);
+        }
+        const QFontMetrics metrics(box.font());
+        const int average = (metrics.horizontalAdvance(QStringLiteral(
+                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                                 26 +
+                             1) /
+                            2;
+        const int tab = box.tabStopWidth();
+        EXPECT_EQ(tab, (30 * average + 2) / 4) << pixels;
+        EXPECT_EQ(box.entryWidth(QStringLiteral("7\t/x")), tab + metrics.horizontalAdvance("/x"));
+        // A number wider than one stop moves the path to the next.
+        const QString wide(tab / metrics.horizontalAdvance(u'8') + 1, u'8');
+        EXPECT_EQ(box.entryWidth(wide + QStringLiteral("\t/x")),
+                  2 * tab + metrics.horizontalAdvance("/x"));
+    }
 }
 
 // Pairs of letters that kern, marks that combine, characters outside the basic plane, tabs and
