@@ -87,7 +87,7 @@ QCheckBox* makeCheckBox(QWidget* parent, QRect geometry) {
 
 TForm1::TForm1() : TForm1(settingsPath()) {}
 
-TForm1::TForm1(std::string settingsFile) : TForm1(std::move(settingsFile), ListsReadAhead()) {}
+TForm1::TForm1(std::string settingsFile) : TForm1(settingsFile, ListsReadAhead(settingsFile)) {}
 
 TForm1::TForm1(std::string settingsFile, ListsReadAhead lists)
     : settingsFile_(std::move(settingsFile)), listsReadAhead_(std::move(lists)) {

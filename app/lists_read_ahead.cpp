@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/entry_width.h"
+#include "state/settings.h"
 
 namespace vantoro {
 
@@ -20,11 +21,14 @@ Read readList(const char* fileName) {
     return read;
 }
 
-// Reads a list file, then measures the list's widest entry once the font is told, if one is. An
-// empty list needs no font at all.
-Read readAndMeasure(const char* fileName, std::shared_future<std::optional<QFont>> font) {
-    Read read = readList(fileName);
+// Reads a side's list file, then measures the list's widest entry once the font is told, if one is.
+// A list the settings leave out of its box, or an empty one, is not measured: the user who unticks
+// a large list to start sooner does not wait for it.
+Read readAndMeasure(ListSide side, const std::string& settingsFile,
+                    std::shared_future<std::optional<QFont>> font) {
+    Read read = readList(side == ListSide::Unviewed ? kUnviewedListFile : kViewedListFile);
     if (read.error || read.list.count() == 0) return read;
+    if (!Settings(settingsFile).read(listShownSetting(side))) return read;
     if (const std::optional<QFont>& boxFont = font.get()) {
         EntryWidth(*boxFont).widest(read.list.entries());
     }
@@ -38,10 +42,11 @@ void take(Read& read, PhotoList& into) {
 
 }  // namespace
 
-ListsReadAhead::ListsReadAhead() {
+ListsReadAhead::ListsReadAhead(const std::string& settingsFile) {
     const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
-    for (const char* fileName : {kUnviewedListFile, kViewedListFile}) {
-        reading_.push_back(std::async(std::launch::async, readAndMeasure, fileName, font));
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        reading_.push_back(
+            std::async(std::launch::async, readAndMeasure, side, settingsFile, font));
     }
 }
 

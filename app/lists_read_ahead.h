@@ -10,6 +10,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "state/photo_list.h"
@@ -18,10 +19,10 @@ namespace vantoro {
 
 class ListsReadAhead {
   public:
-    // Starts reading the unviewed and the viewed list file of the current folder.
-    ListsReadAhead();
+    // Starts reading the unviewed and the viewed list file of the current folder; settingsFile
+    // says which of them their boxes will show.
+    explicit ListsReadAhead(const std::string& settingsFile);
     ListsReadAhead(ListsReadAhead&&) = default;
-    ListsReadAhead& operator=(ListsReadAhead&&) = default;
     // Waits for the threads to end: a measurement not asked for yet is not made.
     ~ListsReadAhead();
 

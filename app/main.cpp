@@ -3,6 +3,7 @@
 // owns hands over to that copy instead and ends.
 
 #include <QApplication>
+#include <string>
 #include <utility>
 
 #include "app/about_box.h"
@@ -27,11 +28,12 @@ int main(int, char** argv) {
     }
 
     // The list files are read while the application starts.
-    vantoro::ListsReadAhead lists;
+    const std::string settingsFile = vantoro::settingsPath();
+    vantoro::ListsReadAhead lists(settingsFile);
     QApplication app(qtArgc, argv);
     vantoro::prepareApplication(app);
 
-    vantoro::TForm1 Form1(vantoro::settingsPath(), std::move(lists));
+    vantoro::TForm1 Form1(settingsFile, std::move(lists));
     vantoro::TAboutBox AboutBox;
     Form1.setAboutBox(&AboutBox);
     vantoro::HandOverListener handOver(Form1);

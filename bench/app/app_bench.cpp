@@ -94,12 +94,13 @@ class PaintWatch : public QObject {
 // "1" when both boxes show their lists, "0" otherwise.
 [[noreturn]] void startUpOnce(char* program, const char* folder, int report) {
     std::filesystem::current_path(folder);
-    ListsReadAhead lists;
+    const std::string settingsFile = (std::filesystem::path(folder) / "Options.ini").string();
+    ListsReadAhead lists(settingsFile);
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
     prepareApplication(app);
-    TForm1 form((std::filesystem::path(folder) / "Options.ini").string(), std::move(lists));
+    TForm1 form(settingsFile, std::move(lists));
     TAboutBox about;
     form.setAboutBox(&about);
     PaintWatch unviewed, viewed;
