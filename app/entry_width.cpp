@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/entry_folders.h"
 #include "platform/text.h"
 
 namespace vantoro {
@@ -43,9 +44,17 @@ bool needsShaping(int32_t code) {
 // can differ from its advance. Filled as characters are met: a list is mostly a few scripts.
 class Advances {
   public:
+    // What known() gives for a tab, which has no advance of its own but moves to the next stop.
+    static constexpr int32_t kTab = -3;
+
     explicit Advances(const QFont& font) : metrics_(font) {
         std::fill_n(narrow_, kNarrow, kUnknown);
+        narrow_['\t'] = kTab;
     }
+
+    // The advance of an ASCII character when it is known already, or a negative value: kTab, kShaped
+    // or not known yet (of() measures it).
+    int32_t known(uint8_t ascii) const { return narrow_[ascii]; }
 
     int64_t of(int32_t code) {
         if (code < kNarrow) {
@@ -82,66 +91,6 @@ class Advances {
     std::unique_ptr<int32_t[]> blocks_[0x100];
 };
 
-// The x at which each folder's part of the entries ends, for a bounded number of folders: an open
-// table keyed by the folder's bytes, which stay in the entries while it is used. It grows with the
-// folders met, so a list of few folders touches little memory.
-class FolderEnds {
-  public:
-    // The x kept for folder, or nullptr when it is not kept.
-    const int64_t* find(std::string_view folder) const {
-        for (size_t slot = hash(folder) & mask(); slots_[slot].kept; slot = (slot + 1) & mask()) {
-            if (slots_[slot].folder == folder) return &slots_[slot].end;
-        }
-        return nullptr;
-    }
-    // Keeps the x of a folder not kept yet, while there is room.
-    void keep(std::string_view folder, int64_t end) {
-        if (2 * (kept_ + 1) > slots_.size()) {
-            if (slots_.size() == kMostSlots) return;
-            std::vector<Slot> kept = std::exchange(slots_, std::vector<Slot>(2 * slots_.size()));
-            for (const Slot& slot : kept) {
-                if (slot.kept) place(slot);
-            }
-        }
-        place({folder, end, true});
-        ++kept_;
-    }
-
-  private:
-    static constexpr size_t kMostSlots = size_t{1} << 16;
-
-    struct Slot {
-        std::string_view folder;
-        int64_t end = 0;
-        bool kept = false;
-    };
-
-    size_t mask() const { return slots_.size() - 1; }
-
-    void place(const Slot& made) {
-        size_t slot = hash(made.folder) & mask();
-        while (slots_[slot].kept) slot = (slot + 1) & mask();
-        slots_[slot] = made;
-    }
-
-    // From the length and the last sixteen bytes, where the folders of one collection differ: a
-    // folder is hashed in a few instructions, and folders alike there only cost a longer probe.
-    static size_t hash(std::string_view bytes) {
-        uint64_t tail[2] = {0, 0};
-        const size_t taken = std::min(bytes.size(), sizeof tail);
-        std::memcpy(tail, bytes.data() + bytes.size() - taken, taken);
-        const auto mix = [](uint64_t h) {
-            h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDu;
-            h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53u;
-            return h ^ (h >> 33);
-        };
-        return static_cast<size_t>(mix(mix(bytes.size() ^ tail[0]) ^ tail[1]));
-    }
-
-    std::vector<Slot> slots_ = std::vector<Slot>(64);
-    size_t kept_ = 0;
-};
-
 // The x at which bytes drawn from x end, as the sum of their characters' advances with tabs
 // expanded to stops every tab units; kShaped when a character needs shaping or the bytes are not
 // UTF-8 (they are drawn as replacement characters).
@@ -151,19 +100,28 @@ int64_t sumFrom(int64_t x, std::string_view bytes, int64_t tab, Advances& advanc
     for (size_t i = 0; i < length;) {
         int32_t code = text[i];
         if (code < 0x80) {
+            // Most characters of a path: a known advance is added without further ado.
+            const int32_t width = advances.known(static_cast<uint8_t>(code));
             ++i;
+            if (width >= 0) {
+                x += width;
+                continue;
+            }
+            if (width == Advances::kTab) {
+                x = (x / tab + 1) * tab;
+                continue;
+            }
         } else if (code >= 0xC2 && code < 0xE0 && i + 1 < length && (text[i + 1] & 0xC0) == 0x80) {
             // Two bytes, as Cyrillic, Greek and accented Latin take: decoded here, as they are
             // most of what is not ASCII in a path.
             code = ((code & 0x1F) << 6) | (text[i + 1] & 0x3F);
             i += 2;
         } else {
-            code = nextUtf8CodePoint(bytes, i);
+            // Decoded through a copy of the place: the loop's own stays in a register.
+            size_t at = i;
+            code = nextUtf8CodePoint(bytes, at);
             if (code < 0) return kShaped;
-        }
-        if (code == '\t') {
-            x = (x / tab + 1) * tab;
-            continue;
+            i = at;
         }
         const int64_t width = advances.of(code);
         if (width < 0) return kShaped;
@@ -200,16 +158,29 @@ qreal EntryWidth::exact(const QString& text) const {
     }
 }
 
-int EntryWidth::widest(const PackedEntries& entries) const {
+std::string EntryWidth::widestKey() const {
     std::string key = "widest entry in " + font_.toString().toStdString();
     if (font_.kerning()) key += ", kerned";
+    return key;
+}
+
+int EntryWidth::widest(const PackedEntries& entries) const {
+    std::string key = widestKey();
     if (const std::optional<int64_t> known = entries.figure(key)) return static_cast<int>(*known);
-    const int width = measureWidest(entries);
+    const int width = measureWidest(entries, EntryFolders(entries));
     entries.keepFigure(std::move(key), width);
     return width;
 }
 
-int EntryWidth::measureWidest(const PackedEntries& entries) const {
+int EntryWidth::widest(const PackedEntries& entries, const EntryFolders& folders) const {
+    std::string key = widestKey();
+    if (const std::optional<int64_t> known = entries.figure(key)) return static_cast<int>(*known);
+    const int width = measureWidest(entries, folders);
+    entries.keepFigure(std::move(key), width);
+    return width;
+}
+
+int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& folders) const {
     if (entries.empty()) return 0;
     Advances advances(font_);
     const int64_t tab = static_cast<int64_t>(tabStop_) * kUnit;
@@ -219,27 +190,19 @@ int EntryWidth::measureWidest(const PackedEntries& entries) const {
 
     // With kerning off, a text of characters that need no shaping is exactly as wide as the sum of
     // its characters' advances, so every entry is summed; the rest are shaped in full. A list holds
-    // many photos of each folder, so the part up to an entry's last '/' is summed once per folder
-    // ('/' is never part of a longer UTF-8 sequence, so the cut falls between characters). The
-    // folders kept are bounded: a list of a folder per photo sums each entry whole.
-    FolderEnds folderEnds;
-    std::string_view folder;
-    int64_t folderEnd = 0;
-    const auto sumOf = [&](std::string_view text) {
-        // memrchr, not rfind: the search runs a word at a time over bytes met here for the first
-        // time since the list was read.
-        const auto* slash = static_cast<const char*>(::memrchr(text.data(), '/', text.size()));
-        const size_t cut = slash == nullptr ? 0 : static_cast<size_t>(slash - text.data()) + 1;
-        if (text.substr(0, cut) != folder) {
-            folder = text.substr(0, cut);
-            if (const int64_t* known = folderEnds.find(folder)) {
-                folderEnd = *known;
-            } else {
-                folderEnd = sumFrom(0, folder, tab, advances);
-                folderEnds.keep(folder, folderEnd);
-            }
-        }
-        return folderEnd < 0 ? kShaped : sumFrom(folderEnd, text.substr(cut), tab, advances);
+    // many photos of each folder, so each folder is summed once, and then each entry's own name
+    // from where its folder ends. An entry whose folder is not numbered is summed whole.
+    std::vector<int64_t> folderEnds(folders.folderCount());
+    for (size_t number = 0; number < folderEnds.size(); ++number) {
+        folderEnds[number] = sumFrom(0, folders.folder(static_cast<uint16_t>(number)), tab, advances);
+    }
+    const auto sumOf = [&](size_t index) {
+        const std::string_view text = entries[index];
+        const uint16_t number = folders.of(index);
+        if (number == EntryFolders::kNone) return sumFrom(0, text, tab, advances);
+        const int64_t folderEnd = folderEnds[number];
+        if (folderEnd < 0) return kShaped;
+        return sumFrom(folderEnd, text.substr(folders.folder(number).size()), tab, advances);
     };
 
     // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
@@ -258,10 +221,9 @@ int EntryWidth::measureWidest(const PackedEntries& entries) const {
     int64_t widestLeft = kShaped;  // the widest sum not kept
     int64_t best = 0;              // the widest width known exactly
     for (size_t n = 0; n < entries.size(); ++n) {
-        const std::string_view text = entries[n];
-        const int64_t sum = sumOf(text);
+        const int64_t sum = sumOf(n);
         if (sum < 0) {
-            best = std::max(best, shapedWidth(text));
+            best = std::max(best, shapedWidth(entries[n]));
         } else if (widest.size() < kKept) {
             widest.push_back({sum, n});
             std::push_heap(widest.begin(), widest.end(), wider);
@@ -285,7 +247,7 @@ int EntryWidth::measureWidest(const PackedEntries& entries) const {
     // width known is gathered, and shaped from the widest down.
     std::vector<Sum> beating;
     for (size_t n = 0; n < entries.size(); ++n) {
-        const int64_t sum = sumOf(entries[n]);
+        const int64_t sum = sumOf(n);
         if (sum > best) beating.push_back({sum, n});
     }
     const auto narrower = [](const Sum& a, const Sum& b) { return a.width < b.width; };

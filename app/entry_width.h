@@ -5,10 +5,13 @@
 
 #include <QFont>
 #include <QString>
+#include <string>
 
 #include "state/packed_entries.h"
 
 namespace vantoro {
+
+class EntryFolders;
 
 class EntryWidth {
   public:
@@ -27,9 +30,12 @@ class EntryWidth {
     // The widest entry's width, in whole pixels; 0 for no entries. Kept with the entries, so the
     // same entries measured again in the same font cost nothing.
     int widest(const PackedEntries& entries) const;
+    // The same, with the entries' folders found already.
+    int widest(const PackedEntries& entries, const EntryFolders& folders) const;
 
   private:
-    int measureWidest(const PackedEntries& entries) const;
+    std::string widestKey() const;
+    int measureWidest(const PackedEntries& entries, const EntryFolders& folders) const;
 
     QFont font_;
     int tabStop_;

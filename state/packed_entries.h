@@ -116,16 +116,10 @@ class PackedEntries {
 template <typename Cut>
 PackedEntries PackedEntries::inPlace(LargeText text, Cut&& cut) {
     auto storage = std::make_shared<Storage>();
-    // An entry per line feed is near enough to make the starts in one allocation. Counted with
-    // memchr: a vectorised std::count widens every byte it counts and takes nearly twice as long.
-    size_t lineFeeds = 0;
-    for (const char *p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-         nullptr;
-         ++p) {
-        ++lineFeeds;
-    }
-    storage->starts.reserve(lineFeeds + 1);
+    // Room for an entry per 48 bytes: a photo's full path is rarely shorter, and a list of shorter
+    // ones only grows the starts a time or two. Counting the lines first would cost another pass
+    // over the text, a fifth of the whole read.
+    storage->starts.reserve(text.size() / 48 + 1);
     size_t kept = 0;
     cut(std::string_view(text), [&](std::string_view entry) {
         // Entries come in order of position and none starts before the bytes kept so far end,
