@@ -1,5 +1,8 @@
 #include "app/lists_read_ahead.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/entry_folders.h"
@@ -22,20 +25,22 @@ Read readList(ListSide side) {
     return read;
 }
 
-// Reads both list files, finds the folders of each list its box will show, then measures those
-// lists' widest entries once the font is told, if one is. A list the settings leave out of its box,
-// or an empty one, is not measured: the user who unticks a large list to start sooner does not wait
-// for it. One thread does it all: the window's thread keeps the other processor to itself, and
-// everything but the measuring is done before the window's controls even ask for a font.
-std::vector<Read> readAndMeasure(const std::string& settingsFile,
+// Reads the list files of sides, finds the folders of each list its box will show, then measures
+// those lists' widest entries once the font is told, if one is. A list the settings leave out of its
+// box, or an empty one, is not measured: the user who unticks a large list to start sooner does
+// not wait for it. Everything but the measuring is done before the window's controls even ask for
+// a font.
+std::vector<Read> readAndMeasure(std::vector<ListSide> sides, const std::string& settingsFile,
                                  std::shared_future<std::optional<QFont>> font) {
     std::vector<Read> reads;
-    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) reads.push_back(readList(side));
+    for (ListSide side : sides) reads.push_back(readList(side));
     std::vector<std::pair<const PackedEntries*, EntryFolders>> shown;
     const Settings settings(settingsFile);
-    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
-        const Read& read = reads[side == ListSide::Unviewed ? 0 : 1];
-        if (read.error || read.list.count() == 0 || !settings.read(listShownSetting(side))) continue;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        const Read& read = reads[i];
+        if (read.error || read.list.count() == 0 || !settings.read(listShownSetting(sides[i]))) {
+            continue;
+        }
         shown.emplace_back(&read.list.entries(), EntryFolders(read.list.entries()));
     }
     if (shown.empty()) return reads;
@@ -46,6 +51,18 @@ std::vector<Read> readAndMeasure(const std::string& settingsFile,
     return reads;
 }
 
+// Lists of this many bytes together are read and measured on one thread, which then ends long
+// before the window needs them; the window's thread keeps the other processor to itself, and a
+// second thread would only take time from it. Larger lists get a thread each, as the window would
+// otherwise wait for them.
+constexpr uintmax_t kOneThreadBytes = uintmax_t{24} << 20;
+
+uintmax_t fileSize(const char* fileName) {
+    std::error_code unknown;
+    const uintmax_t size = std::filesystem::file_size(fileName, unknown);
+    return unknown ? 0 : size;
+}
+
 void take(Read& read, PhotoList& into) {
     if (read.error) std::rethrow_exception(read.error);
     into = std::move(read.list);
@@ -53,13 +70,23 @@ void take(Read& read, PhotoList& into) {
 
 }  // namespace
 
-ListsReadAhead::ListsReadAhead(const std::string& settingsFile)
-    : reading_(std::async(std::launch::async, readAndMeasure, settingsFile,
-                          font_.get_future().share())) {}
+ListsReadAhead::ListsReadAhead(const std::string& settingsFile) {
+    const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
+    const auto start = [&](std::vector<ListSide> sides) {
+        reading_.push_back(std::async(std::launch::async, readAndMeasure, std::move(sides),
+                                      settingsFile, font));
+    };
+    if (fileSize(kUnviewedListFile) + fileSize(kViewedListFile) <= kOneThreadBytes) {
+        start({ListSide::Unviewed, ListSide::Viewed});
+    } else {
+        start({ListSide::Unviewed});
+        start({ListSide::Viewed});
+    }
+}
 
 ListsReadAhead::~ListsReadAhead() {
-    // The thread waits for the font before it ends, and the future's end waits for the thread.
-    if (reading_.valid()) answerFont(std::nullopt);
+    // The threads wait for the font before they end, and the futures' ends wait for the threads.
+    if (!reading_.empty()) answerFont(std::nullopt);
 }
 
 void ListsReadAhead::measureIn(const QFont& font) {
@@ -68,7 +95,11 @@ void ListsReadAhead::measureIn(const QFont& font) {
 
 void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     answerFont(std::nullopt);
-    std::vector<Read> reads = reading_.get();
+    std::vector<Read> reads;
+    for (std::future<std::vector<Read>>& reading : reading_) {
+        for (Read& read : reading.get()) reads.push_back(std::move(read));
+    }
+    reading_.clear();
     take(reads.at(0), unviewed);
     take(reads.at(1), viewed);
 }

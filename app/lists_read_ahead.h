@@ -1,10 +1,9 @@
 #pragma once
 // Both list files of the working folder, read on a thread while the application starts and the
-// window's controls are built: reading and cutting two 100,000-entry lists takes about as long as
-// building them. Once the list boxes' font is known, the thread measures the widest entry of each
-// list its box will show (kept with the entries, EntryWidth::widest), so that fitting a box to
-// a list just read costs the window nothing. Nothing the window does before it takes the lists
-// writes a list file, so they read the same.
+// window's controls are built (two very large lists on a thread each). Once the list boxes' font is
+// known, the widest entry of each list its box will show is measured there too (kept with the
+// entries, EntryWidth::widest), so that fitting a box to a list just read costs the window nothing.
+// Nothing the window does before it takes the lists writes a list file, so they read the same.
 
 #include <QFont>
 #include <exception>
@@ -23,7 +22,7 @@ class ListsReadAhead {
     // says which of them their boxes will show.
     explicit ListsReadAhead(const std::string& settingsFile);
     ListsReadAhead(ListsReadAhead&&) = default;
-    // Waits for the thread to end: a measurement not asked for yet is not made.
+    // Waits for the threads to end: a measurement not asked for yet is not made.
     ~ListsReadAhead();
 
     // Has the lists just read measured in font, the list boxes' font. At most once, before
@@ -41,12 +40,13 @@ class ListsReadAhead {
     };
 
   private:
-    // Lets the thread go on past the reads, with a font to measure in or without.
+    // Lets the threads go on past the reads, with a font to measure in or without.
     void answerFont(std::optional<QFont> font);
 
     std::promise<std::optional<QFont>> font_;
     bool fontAnswered_ = false;
-    std::future<std::vector<Read>> reading_;  // the unviewed list's, then the viewed list's
+    // The unviewed list's read, then the viewed list's: on one thread, or on one each.
+    std::vector<std::future<std::vector<Read>>> reading_;
 };
 
 }  // namespace vantoro
