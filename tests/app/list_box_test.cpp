@@ -159,6 +159,8 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"/short.jpg"},
+        // Entries without a folder, beside one with.
+        {"WWWWWW.jpg", "/a.jpg", "Фото.jpg"},
         {"/a.jpg", "/AVAVAVAVAVAVAVAVAVAVAVAV.jpg", "/WWWWWWWWWWWWWWWWWWWWWW.jpg"},
         {"/Фото/Отпуск/Море.jpg", "/Фото/Отпуск/Горы и озёра.jpg"},
         {"/e\xcc\x81\xcc\x81\xcc\x81.jpg", "/eee.jpg"},

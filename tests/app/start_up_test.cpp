@@ -1,6 +1,7 @@
 // Start-up of the main window from a prepared working folder and settings file, and what it writes
 // back: the delay box, the two list options, the position, the counters, and every failing step.
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -126,6 +127,40 @@ TEST_F(WindowTest, StartUpFitsEachBoxToItsWidestEntry) {
             widest = std::max(widest, box->entryWidth(QString::fromStdString(entry)));
         }
         EXPECT_EQ(box->horizontalExtent(), widest + 2);
+    }
+}
+
+// Lists too large to read on one thread in time are read on a thread each: each still lands in its
+// own box, whole and fitted to its own widest entry.
+TEST_F(WindowTest, StartUpWithTwoVeryLargeListsFillsEachBoxWithItsOwnList) {
+    writeSettings({"Not_Viewed_Photos_Enable=1", "Viewed_Photos_Enable=1"});
+    // Some 14 MiB each, past what one thread reads.
+    const auto large = [](const std::string& folder, const std::string& widest) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < 250000; ++i) {
+            entries.push_back("/home/user/photos/" + folder + "/2019/trip " +
+                              std::to_string(i % 400) + "/IMG_" + std::to_string(100000 + i) +
+                              ".jpg");
+        }
+        entries.insert(entries.begin() + 123456, "/photos/" + folder + "/" + widest + ".jpg");
+        return entries;
+    };
+    const std::vector<std::string> unviewed = large("unviewed", std::string(40, 'W'));
+    const std::vector<std::string> viewed = large("viewed", std::string(60, 'M'));
+    writeLists(unviewed, viewed);
+    for (const char* file : {"Not_Viewed_Photos.txt", "Viewed_Photos.txt"}) {
+        ASSERT_GT(std::filesystem::file_size(path(file)), uintmax_t{13} << 20);
+    }
+    auto form = startWindow();
+    ASSERT_TRUE(errors().empty());
+    EXPECT_EQ(form->state().UnviewedList.entries(), unviewed);
+    EXPECT_EQ(form->state().ViewedList.entries(), viewed);
+    for (auto [box, widest] :
+         {std::pair(controlsOf(*form).List_Unviewed_Photos, unviewed[123456]),
+          std::pair(controlsOf(*form).List_Viewed_Photos, viewed[123456])}) {
+        EXPECT_EQ(box->count(), static_cast<int>(unviewed.size()));
+        EXPECT_EQ(box->horizontalExtent(),
+                  box->entryWidth(QString::fromStdString(widest)) + 2);
     }
 }
 
