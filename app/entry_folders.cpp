@@ -86,8 +86,7 @@ EntryFolders::EntryFolders(const PackedEntries& entries) {
         const std::string_view folder =
             entry.substr(0, slash == nullptr ? 0 : static_cast<size_t>(slash - entry.data()) + 1);
         const uint64_t hash = hashOf(folder);
-        if (n == 0 || hash != lastHash || lastNumber == kNone ||
-            folders_[lastNumber] != folder) {
+        if (n == 0 || hash != lastHash || lastNumber == kNone || folders_[lastNumber] != folder) {
             lastHash = hash;
             lastNumber = numbers.of(folder, hash);
         }

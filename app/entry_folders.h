@@ -19,8 +19,8 @@ class EntryFolders {
     // and an entry beyond them is measured whole.
     static constexpr uint16_t kNone = 0xFFFF;
 
-    // Numbers the folders of entries. A folder is an entry's bytes up to and with its last '/', none
-    // for an entry without one. The folders stay views into the entries, which must not change
+    // Numbers the folders of entries. A folder is an entry's bytes up to and with its last '/',
+    // none for an entry without one. The folders stay views into the entries, which must not change
     // while this is used.
     explicit EntryFolders(const PackedEntries& entries);
 

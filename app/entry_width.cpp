@@ -52,8 +52,8 @@ class Advances {
         narrow_['\t'] = kTab;
     }
 
-    // The advance of an ASCII character when it is known already, or a negative value: kTab, kShaped
-    // or not known yet (of() measures it).
+    // The advance of an ASCII character when it is known already, or a negative value: kTab,
+    // kShaped or not known yet (of() measures it).
     int32_t known(uint8_t ascii) const { return narrow_[ascii]; }
 
     int64_t of(int32_t code) {
@@ -165,11 +165,11 @@ std::string EntryWidth::widestKey() const {
 }
 
 int EntryWidth::widest(const PackedEntries& entries) const {
-    std::string key = widestKey();
-    if (const std::optional<int64_t> known = entries.figure(key)) return static_cast<int>(*known);
-    const int width = measureWidest(entries, EntryFolders(entries));
-    entries.keepFigure(std::move(key), width);
-    return width;
+    // Known already, the folders need not be found.
+    if (const std::optional<int64_t> known = entries.figure(widestKey())) {
+        return static_cast<int>(*known);
+    }
+    return widest(entries, EntryFolders(entries));
 }
 
 int EntryWidth::widest(const PackedEntries& entries, const EntryFolders& folders) const {
@@ -194,7 +194,8 @@ int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& 
     // from where its folder ends. An entry whose folder is not numbered is summed whole.
     std::vector<int64_t> folderEnds(folders.folderCount());
     for (size_t number = 0; number < folderEnds.size(); ++number) {
-        folderEnds[number] = sumFrom(0, folders.folder(static_cast<uint16_t>(number)), tab, advances);
+        folderEnds[number] =
+            sumFrom(0, folders.folder(static_cast<uint16_t>(number)), tab, advances);
     }
     const auto sumOf = [&](size_t index) {
         const std::string_view text = entries[index];

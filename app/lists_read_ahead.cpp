@@ -26,8 +26,8 @@ Read readList(ListSide side) {
 }
 
 // Reads the list files of sides, finds the folders of each list its box will show, then measures
-// those lists' widest entries once the font is told, if one is. A list the settings leave out of its
-// box, or an empty one, is not measured: the user who unticks a large list to start sooner does
+// those lists' widest entries once the font is told, if one is. A list the settings leave out of
+// its box, or an empty one, is not measured: the user who unticks a large list to start sooner does
 // not wait for it. Everything but the measuring is done before the window's controls even ask for
 // a font.
 std::vector<Read> readAndMeasure(std::vector<ListSide> sides, const std::string& settingsFile,
@@ -73,8 +73,8 @@ void take(Read& read, PhotoList& into) {
 ListsReadAhead::ListsReadAhead(const std::string& settingsFile) {
     const std::shared_future<std::optional<QFont>> font = font_.get_future().share();
     const auto start = [&](std::vector<ListSide> sides) {
-        reading_.push_back(std::async(std::launch::async, readAndMeasure, std::move(sides),
-                                      settingsFile, font));
+        reading_.push_back(
+            std::async(std::launch::async, readAndMeasure, std::move(sides), settingsFile, font));
     };
     if (fileSize(kUnviewedListFile) + fileSize(kViewedListFile) <= kOneThreadBytes) {
         start({ListSide::Unviewed, ListSide::Viewed});

@@ -14,29 +14,12 @@
 
 namespace vantoro {
 
-#if defined(__SSE2__)
-// The number of bytes looked at together.
-inline constexpr size_t kLineStopSpan = 16;
-
-// The place of the first CR, LF or zero byte among the kLineStopSpan bytes at p, or kLineStopSpan
-// when there is none.
-inline size_t lineStopIn(const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops));
-    return mask == 0 ? kLineStopSpan : static_cast<size_t>(std::countr_zero(mask));
-}
-#else
-inline constexpr size_t kLineStopSpan = 8;
-
-// The same eight bytes at a time, where words are little-endian: a word's zero-byte mask below
-// marks its lowest zero byte exactly (bytes above it may be marked wrongly, by a borrow, never one
-// below it); a word has a CR or an LF where the word XORed with them has a zero byte. Elsewhere the
-// bytes are looked at one by one.
-inline size_t lineStopIn(const char* p) {
+// The place of the first CR, LF or zero byte among the eight bytes at p, or 8 when there is none,
+// a word at a time where words are little-endian: a word's zero-byte mask below marks its lowest
+// zero byte exactly (bytes above it may be marked wrongly, by a borrow, never one below it); a word
+// has a CR or an LF where the word XORed with them has a zero byte. Elsewhere the bytes are looked
+// at one by one.
+inline size_t lineStopInEight(const char* p) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101;
         constexpr uint64_t kTops = 0x8080808080808080;
@@ -45,12 +28,33 @@ inline size_t lineStopIn(const char* p) {
         std::memcpy(&word, p, sizeof word);
         const uint64_t stops =
             zeroBytes(word) | zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-        return stops == 0 ? kLineStopSpan : static_cast<size_t>(std::countr_zero(stops)) / 8;
+        return stops == 0 ? 8 : static_cast<size_t>(std::countr_zero(stops)) / 8;
     } else {
         size_t i = 0;
-        while (i < kLineStopSpan && p[i] != '\r' && p[i] != '\n' && p[i] != '\0') ++i;
+        while (i < 8 && p[i] != '\r' && p[i] != '\n' && p[i] != '\0') ++i;
         return i;
     }
+}
+
+#if defined(__SSE2__)
+// The number of bytes lineStopIn looks at together.
+inline constexpr size_t kLineStopSpan = 16;
+
+// The place of the first CR, LF or zero byte among the kLineStopSpan bytes at p, or kLineStopSpan
+// when there is none.
+inline size_t lineStopIn(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops));
+    return mask == 0 ? kLineStopSpan : static_cast<size_t>(std::countr_zero(mask));
+}
+#else
+inline constexpr size_t kLineStopSpan = 8;
+
+inline size_t lineStopIn(const char* p) {
+    return lineStopInEight(p);
 }
 #endif
 

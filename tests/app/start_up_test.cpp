@@ -1,13 +1,13 @@
 // Start-up of the main window from a prepared working folder and settings file, and what it writes
 // back: the delay box, the two list options, the position, the counters, and every failing step.
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "app/form1.h"
@@ -155,12 +155,10 @@ TEST_F(WindowTest, StartUpWithTwoVeryLargeListsFillsEachBoxWithItsOwnList) {
     ASSERT_TRUE(errors().empty());
     EXPECT_EQ(form->state().UnviewedList.entries(), unviewed);
     EXPECT_EQ(form->state().ViewedList.entries(), viewed);
-    for (auto [box, widest] :
-         {std::pair(controlsOf(*form).List_Unviewed_Photos, unviewed[123456]),
-          std::pair(controlsOf(*form).List_Viewed_Photos, viewed[123456])}) {
+    for (auto [box, widest] : {std::pair(controlsOf(*form).List_Unviewed_Photos, unviewed[123456]),
+                               std::pair(controlsOf(*form).List_Viewed_Photos, viewed[123456])}) {
         EXPECT_EQ(box->count(), static_cast<int>(unviewed.size()));
-        EXPECT_EQ(box->horizontalExtent(),
-                  box->entryWidth(QString::fromStdString(widest)) + 2);
+        EXPECT_EQ(box->horizontalExtent(), box->entryWidth(QString::fromStdString(widest)) + 2);
     }
 }
 

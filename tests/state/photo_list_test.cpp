@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "state/list_lines.h"
 #include "tests/platform/file_checks.h"
 
 namespace vantoro {
@@ -65,6 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/photos/2019/summer"}},
         ReadCase{"CrAtTheEndOfAWord", "01234567\r89abcdef\n", {"01234567", "89abcdef"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The line cut looks for line ends many bytes at a time, and a word at a time where it cannot:
+// both find the first CR, LF or zero byte wherever it lies, whatever bytes come before it
+// (neighbours of the stops' values and bytes with the top bit set, which can fool a word-wise
+// search) and whatever stop follows it.
+TEST(ListLineStops, EachSearchFindsTheFirstLineEndWhereverItLies) {
+    const std::string fillers = "a/\x01\x0c\x0e\x0b\x09\x80\xff\xd0";
+    const std::string stops("\r\n\0", 3);
+    const auto firstStop = [](const char* p, size_t count) {
+        size_t i = 0;
+        while (i < count && p[i] != '\r' && p[i] != '\n' && p[i] != '\0') ++i;
+        return i;
+    };
+    for (char filler : fillers) {
+        for (size_t place = 0; place <= kLineStopSpan; ++place) {
+            for (char stop : stops) {
+                for (char later : stops) {
+                    std::string bytes(kLineStopSpan, filler);
+                    if (place < kLineStopSpan) bytes[place] = stop;
+                    if (place + 1 < kLineStopSpan) bytes[place + 1] = later;
+                    const std::string shown = ::testing::PrintToString(bytes);
+                    EXPECT_EQ(lineStopIn(bytes.data()), firstStop(bytes.data(), kLineStopSpan))
+                        << shown;
+                    EXPECT_EQ(lineStopInEight(bytes.data()), firstStop(bytes.data(), 8)) << shown;
+                }
+            }
+        }
+    }
+}
 
 TEST(ListFileWriting, EveryEntryEndsWithCrLf) {
     ScratchFolder folder;
