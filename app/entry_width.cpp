@@ -30,7 +30,8 @@ int64_t units(qreal pixels) {
 constexpr int64_t kShaped = -2;
 
 // Characters whose drawn width can differ from their advance: marks, joiners and variation
-// selectors, the scripts that are shaped (Hebrew to Myanmar), presentation forms, surrogates.
+// selectors, the scripts that are shaped (Hebrew to Myanmar), presentation forms, surrogates. A
+// text with none of them (and no mark) is plain.
 bool needsShaping(int32_t code) {
     return (code >= 0x0300 && code < 0x0370) || (code >= 0x0483 && code < 0x048A) ||
            (code >= 0x0590 && code < 0x10A0) || (code >= 0x1AB0 && code < 0x1B00) ||
@@ -132,7 +133,20 @@ int64_t sumFrom(int64_t x, std::string_view bytes, int64_t tab, Advances& advanc
 
 }  // namespace
 
-EntryWidth::EntryWidth(const QFont& font) : font_(font) {
+bool EntryWidth::isPlain(QStringView text) {
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code >= 0x0300 && (needsShaping(code) || character.isMark())) return false;
+    }
+    return true;
+}
+
+QFont EntryWidth::plainFont(QFont font) {
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
+EntryWidth::EntryWidth(const QFont& font) : font_(font), plainFont_(plainFont(font)) {
     // A horizontal dialog unit is a quarter of the font's average character width.
     static const QString alphabet =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -146,7 +160,7 @@ qreal EntryWidth::nextTabStop(qreal x, int tabStop) {
 }
 
 qreal EntryWidth::exact(const QString& text) const {
-    const QFontMetricsF metrics(font_);
+    const QFontMetricsF metrics(isPlain(text) ? plainFont_ : font_);
     qreal x = 0;
     qsizetype start = 0;
     for (;;) {
@@ -188,10 +202,11 @@ int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& 
         return units(exact(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
     };
 
-    // With kerning off, a text of characters that need no shaping is exactly as wide as the sum of
-    // its characters' advances, so every entry is summed; the rest are shaped in full. A list holds
-    // many photos of each folder, so each folder is summed once, and then each entry's own name
-    // from where its folder ends. An entry whose folder is not numbered is summed whole.
+    // A plain text is drawn unshaped, each character at its advance, and kerning is off: its width
+    // is exactly the sum of its characters' advances, so every entry is summed; the rest are
+    // shaped in full. A list holds many photos of each folder, so each folder is summed once, and
+    // then each entry's own name from where its folder ends. An entry whose folder is not
+    // numbered is summed whole.
     std::vector<int64_t> folderEnds(folders.folderCount());
     for (size_t number = 0; number < folderEnds.size(); ++number) {
         folderEnds[number] =
@@ -206,59 +221,12 @@ int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& 
         return sumFrom(folderEnd, text.substr(folders.folder(number).size()), tab, advances);
     };
 
-    // A font that forms ligatures draws a little narrower than the sum, never wider. So the sums
-    // are shaped in full from the widest down, until no sum left beats the widest width known:
-    // with a font that forms none, the first one settles it. Only the widest few sums are kept on
-    // the way, not one per entry: the few are nearly always enough, and when they are not, the
-    // sums are worked out again.
-    struct Sum {
-        int64_t width;
-        size_t index;
-    };
-    const auto wider = [](const Sum& a, const Sum& b) { return a.width > b.width; };
-    constexpr size_t kKept = 32;
-    std::vector<Sum> widest;  // the widest sums met, narrowest at the front
-    widest.reserve(kKept);
-    int64_t widestLeft = kShaped;  // the widest sum not kept
-    int64_t best = 0;              // the widest width known exactly
+    int64_t widest = 0;
     for (size_t n = 0; n < entries.size(); ++n) {
         const int64_t sum = sumOf(n);
-        if (sum < 0) {
-            best = std::max(best, shapedWidth(entries[n]));
-        } else if (widest.size() < kKept) {
-            widest.push_back({sum, n});
-            std::push_heap(widest.begin(), widest.end(), wider);
-        } else if (sum > widest.front().width) {
-            widestLeft = std::max(widestLeft, widest.front().width);
-            std::pop_heap(widest.begin(), widest.end(), wider);
-            widest.back() = {sum, n};
-            std::push_heap(widest.begin(), widest.end(), wider);
-        } else {
-            widestLeft = std::max(widestLeft, sum);
-        }
+        widest = std::max(widest, sum >= 0 ? sum : shapedWidth(entries[n]));
     }
-    std::sort_heap(widest.begin(), widest.end(), wider);  // the widest first
-    for (const Sum& sum : widest) {
-        if (sum.width <= best) break;
-        best = std::max(best, shapedWidth(entries[sum.index]));
-    }
-    if (widestLeft <= best) return qRound(static_cast<qreal>(best) / kUnit);
-
-    // Ligatures took more than the kept sums lost: every sum that could still beat the widest
-    // width known is gathered, and shaped from the widest down.
-    std::vector<Sum> beating;
-    for (size_t n = 0; n < entries.size(); ++n) {
-        const int64_t sum = sumOf(n);
-        if (sum > best) beating.push_back({sum, n});
-    }
-    const auto narrower = [](const Sum& a, const Sum& b) { return a.width < b.width; };
-    std::make_heap(beating.begin(), beating.end(), narrower);
-    while (!beating.empty() && beating.front().width > best) {
-        best = std::max(best, shapedWidth(entries[beating.front().index]));
-        std::pop_heap(beating.begin(), beating.end(), narrower);
-        beating.pop_back();
-    }
-    return qRound(static_cast<qreal>(best) / kUnit);
+    return qRound(static_cast<qreal>(widest) / kUnit);
 }
 
 }  // namespace vantoro

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 #include <string>
 
 #include "state/packed_entries.h"
@@ -19,6 +20,15 @@ class EntryWidth {
 
     // font must not kern: only then is a plain entry's width the sum of its characters' advances.
     explicit EntryWidth(const QFont& font);
+
+    // Whether text is plain: none of its characters needs shaping (marks, joiners, the scripts
+    // that are shaped, characters beyond the basic plane). A list box draws a plain entry unshaped,
+    // in plainFont, each character at its advance; the rest are shaped. A path is nearly always
+    // plain, and drawn so it costs far less.
+    static bool isPlain(QStringView text);
+    // font, drawing a text without shaping it where its script allows: no ligatures, every
+    // character at its advance.
+    static QFont plainFont(QFont font);
 
     // The distance between tab stops, in pixels.
     int tabStop() const { return tabStop_; }
@@ -38,6 +48,7 @@ class EntryWidth {
     int measureWidest(const PackedEntries& entries, const EntryFolders& folders) const;
 
     QFont font_;
+    QFont plainFont_;
     int tabStop_;
 };
 

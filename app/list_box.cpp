@@ -31,7 +31,6 @@ class ListBoxDelegate : public QStyledItemDelegate {
         painter->save();
         if (selected) painter->fillRect(row, palette.brush(QPalette::Highlight));
         painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setFont(box_->font());
         box_->drawEntry(*painter, row, index.data().toString());
         if (option.state & QStyle::State_HasFocus) {
             QPen dotted(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -136,7 +135,16 @@ int ListBox::widestEntryWidth() const {
     return EntryWidth(font()).widest(model_->all());
 }
 
+const QFont& ListBox::plainFont() const {
+    if (!plainFontKnown_) {
+        plainFont_ = EntryWidth::plainFont(font());
+        plainFontKnown_ = true;
+    }
+    return plainFont_;
+}
+
 void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& text) const {
+    painter.setFont(EntryWidth::isPlain(text) ? plainFont() : font());
     const QFontMetricsF metrics(painter.font());
     const int tabStop = tabStopWidth();
     const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
@@ -218,6 +226,7 @@ void ListBox::useUnkernedFont() {
 void ListBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         tabStop_ = 0;
+        plainFontKnown_ = false;
         useUnkernedFont();
     }
     QAbstractItemView::changeEvent(event);

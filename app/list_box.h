@@ -60,7 +60,8 @@ class ListBox : public QAbstractItemView {
     // The widest entry's width, in whole pixels; 0 for an empty box.
     int widestEntryWidth() const;
 
-    // Draws text at left with the box's tab stops.
+    // Draws text at left with the box's tab stops, in the box's font, unshaped where the text is
+    // plain (EntryWidth::isPlain).
     void drawEntry(QPainter& painter, const QRect& rect, const QString& text) const;
 
     QRect visualRect(const QModelIndex& index) const override;
@@ -112,7 +113,12 @@ class ListBox : public QAbstractItemView {
 
     ListBoxModel* model_;
     int extent_ = 0;
+    // The box's font drawing plain entries, made when first needed after a font change.
+    const QFont& plainFont() const;
+
     mutable int tabStop_ = 0;  // the font's tab stop in pixels; 0 until it is first needed
+    mutable QFont plainFont_;
+    mutable bool plainFontKnown_ = false;
     QBasicTimer pressScroll_;  // brings a clicked entry into view unless the user scrolls
     QPersistentModelIndex pressedEntry_;  // the entry that timer brings into view
     bool programSelects_ = false;

@@ -51,10 +51,10 @@ std::vector<Read> readAndMeasure(std::vector<ListSide> sides, const std::string&
     return reads;
 }
 
-// Lists of this many bytes together are read and measured on one thread, which then ends long
-// before the window needs them; the window's thread keeps the other processor to itself, and a
-// second thread would only take time from it. Larger lists get a thread each, as the window would
-// otherwise wait for them.
+// Lists of up to this many bytes together are read and measured on one thread: it is done about
+// when the window needs the lists, and the window's thread keeps the other processor to itself (on
+// two processors, a second busy thread slowed the window's start more than it saved). Larger lists
+// get a thread each, as the window would otherwise wait for them.
 constexpr uintmax_t kOneThreadBytes = uintmax_t{24} << 20;
 
 uintmax_t fileSize(const char* fileName) {

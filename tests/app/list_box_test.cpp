@@ -185,43 +185,59 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
     }
 }
 
-// In a font that forms ligatures, entries draw narrower than their characters' advances add up
-// to. When more of them than the measurement keeps on its way come out wider by that sum than the
-// widest entry truly is, it still finds the widest.
-TEST(ListBox, TheWidestEntryIsFoundAmongManyThatDrawNarrowerThanTheirSum) {
-    ListBox box;
+// A path is drawn as it is written: in a font that forms ligatures, a plain entry still shows each
+// letter at its advance, and the box's extent reaches exactly over it. An entry whose letters carry
+// combining accents (as names written on some systems do) is shaped, so it looks the same as the
+// name written with accented letters.
+TEST(ListBox, PlainEntriesShowEveryLetterAndAccentedOnesAreShaped) {
+    QWidget window;
+    window.resize(600, 100);
+    ListBox* box = new ListBox(&window);
+    box->setGeometry(0, 0, 600, 100);
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPixelSize(11);
-    box.setFont(serif);
-    const QFontMetricsF metrics(box.font());
+    box->setFont(serif);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QFontMetricsF metrics(box->font());
     ASSERT_LT(metrics.horizontalAdvance(QStringLiteral("fi")),
               metrics.horizontalAdvance(u'f') + metrics.horizontalAdvance(u'i'))
         << "the font forms no ligature";
 
-    // Forty ligatures save far more than the plain entry's last character is wide.
-    std::string fi;
-    for (int i = 0; i < 40; ++i) fi += "fi";
-    std::vector<std::string> entries;
-    for (int i = 0; i < 100; ++i) {
-        entries.push_back("/" + std::string(i % 7, 'o') + fi + std::string(6 - i % 7, 'o') +
-                          ".jpg");
-    }
-    const auto width = [&box](const std::string& entry) {
-        return box.entryWidth(QString::fromStdString(entry));
+    // The rightmost column of the first row that is not the background.
+    const auto inkEnd = [&box](const std::string& entry) {
+        box->fillFrom({entry});
+        box->setHorizontalExtent(box->widestEntryWidth() + 2);
+        QApplication::processEvents();
+        const QImage look = box->viewport()->grab().toImage();
+        const QRgb background = look.pixel(look.width() - 1, 6);
+        int end = -1;
+        for (int y = 0; y < 13; ++y) {
+            for (int x = 0; x < look.width(); ++x) {
+                if (look.pixel(x, y) != background) end = std::max(end, x);
+            }
+        }
+        return end;
     };
-    // A plain entry a little wider than the ligature entries are drawn, narrower than their sum.
-    std::string plain = "/";
-    while (width(plain + ".jpg") <= width(entries[0])) plain += 'i';
-    plain += ".jpg";
-    ASSERT_LT(width(plain), std::round(6 * metrics.horizontalAdvance(u'o') +
-                                       40 * metrics.horizontalAdvance(u'f') +
-                                       40 * metrics.horizontalAdvance(u'i') +
-                                       metrics.horizontalAdvance(QStringLiteral("/.jpg"))))
-        << "the plain entry is not narrower than the ligature entries' sum";
-    entries.push_back(plain);
 
-    box.fillFrom(entries);
-    EXPECT_EQ(box.widestEntryWidth(), width(plain));
+    std::string fi = "/";
+    for (int i = 0; i < 40; ++i) fi += "fi";
+    fi += ".jpg";
+    const qreal sum = 40 * (metrics.horizontalAdvance(u'f') + metrics.horizontalAdvance(u'i')) +
+                      metrics.horizontalAdvance(QStringLiteral("/.jpg"));
+    EXPECT_EQ(box->entryWidth(QString::fromStdString(fi)), qRound(sum));
+    const int end = inkEnd(fi);
+    // Forty ligatures would end the text far to the left of its letters' advances.
+    EXPECT_GT(end, std::round(metrics.horizontalAdvance(QString::fromStdString(fi))) + 10);
+    EXPECT_LE(end, box->horizontalExtent());
+
+    const auto look = [&box](const std::string& entry) {
+        box->fillFrom({entry});
+        QApplication::processEvents();
+        return box->viewport()->grab().toImage();
+    };
+    EXPECT_TRUE(look("/Фото/Cafe\xcc\x81 Noe\xcc\x88l.jpg") == look("/Фото/Café Noël.jpg"));
+    EXPECT_FALSE(look("/Фото/Cafe Noel.jpg") == look("/Фото/Café Noël.jpg"));
 }
 
 TEST_F(WindowTest, FitListExtentScrollsExactlyToTheWidestEntryAndTwoPixels) {
