@@ -7,6 +7,7 @@
 
 #include "app/entry_folders.h"
 #include "app/entry_width.h"
+#include "state/list_side.h"
 #include "state/settings.h"
 
 namespace vantoro {
@@ -18,7 +19,7 @@ using Read = ListsReadAhead::Read;
 Read readList(ListSide side) {
     Read read;
     try {
-        read.list.loadFromFile(side == ListSide::Unviewed ? kUnviewedListFile : kViewedListFile);
+        read.list.loadFromFile(listFileOf(side));
     } catch (...) {
         read.error = std::current_exception();
     }
