@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and running Vantoro need; with --test also those of
 # building and running every test and benchmark, with --package those of building and checking the
 # Debian package (scripts/debian-package.sh). Only missing packages are installed, so a second run
-# costs a dpkg query and nothing else.
+# costs one dpkg query and nothing else.
 #   --list   prints the packages, one a line, and installs nothing (for a user without sudo)
 #   --check  installs nothing and fails when a package is missing
 set -euo pipefail
@@ -56,10 +56,14 @@ if [[ $action == list ]]; then
     exit 0
 fi
 
+# One query for all: a package dpkg does not know is not printed at all.
+declare -A installed=()
+while read -r package status; do
+    [[ "$status" == "install ok installed" ]] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+    [[ -n "${installed[$package]:-}" ]] || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 [[ $action == check ]] && exit 1

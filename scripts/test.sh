@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
-# Every tracked C++ file as .clang-format lays it out; checked first, so a difference fails at once.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# The layout first, so a difference fails at once (with the formatter version it is pinned to).
+scripts/layout-check.sh
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 jobs=$(nproc)

@@ -27,9 +27,10 @@ std::string settingsPath() {
     std::string folder = executablePath();
     size_t slash = folder.rfind('/');
     folder.erase(slash == std::string::npos ? 0 : slash + 1);
-    // An executable in a folder the user may not write (a system-wide install) keeps each user's
-    // settings in the user's configuration folder instead, made when first needed.
-    if (::access(folder.c_str(), W_OK) != 0) {
+    // An executable installed under /usr, or in a folder the user may not write, keeps each user's
+    // settings in the user's configuration folder instead, made when first needed: nothing is
+    // written into the system's folders at run time, even by root.
+    if (folder.starts_with("/usr/") || ::access(folder.c_str(), W_OK) != 0) {
         folder = userConfigFolder() + "/vantoro";
         ensureFolders(folder);
         folder += '/';

@@ -34,7 +34,8 @@ inline const Setting<bool>& listShownSetting(ListSide side) {
 
 // Where the settings file is: the one place that decides it.
 // "Options.ini" in the folder of the running executable; in $XDG_CONFIG_HOME/vantoro (by default
-// ~/.config/vantoro) when the user may not write the executable's folder.
+// ~/.config/vantoro) when the executable is installed under /usr or the user may not write its
+// folder.
 std::string settingsPath();
 
 // The settings in one file.

@@ -73,7 +73,7 @@ QPoint ProgramRun::at(QPoint designed) const {
 }
 
 pid_t ProgramRun::launch(const fs::path& log) const {
-    const std::string program = (bin_ / "vantoro").string();
+    const std::string program = ((startFrom_.empty() ? bin_ : startFrom_) / "vantoro").string();
     std::vector<std::string> environment{
         "DISPLAY=" + session_.displayName(),
         "QT_QPA_PLATFORM=xcb",

@@ -58,6 +58,9 @@ class ProgramRun {
     void writeList(const char* name, const std::vector<std::string>& paths) const;
     // Adds "NAME=value" to the program's environment.
     void addEnvironment(std::string assignment) { environment_.push_back(std::move(assignment)); }
+    // Starts the program from `folder` instead of the run's own executable folder: a folder the
+    // test made show that one (a bind mount), so the program sees itself installed there.
+    void startFrom(fs::path folder) { startFrom_ = std::move(folder); }
     // Runs the program on a screen scaled by the factor (QT_SCALE_FACTOR): designed pixels are
     // that many device pixels.
     void scaleBy(double factor);
@@ -112,6 +115,7 @@ class ProgramRun {
 
     XSession& session_;
     fs::path root_, bin_, work_, home_;
+    fs::path startFrom_;  // empty: bin_
     std::vector<std::string> environment_;
     double scale_ = 1;
     pid_t pid_ = -1;

@@ -1,8 +1,9 @@
 // Where a setting changed in the window is kept: beside the executable where the user may write
 // there (a build tree, an install in the home), in the user's configuration folder where not (an
-// install in a system folder). The system folder is the run's executable folder mounted read-only
-// in a mount namespace of this test process's own; where mounting is not permitted those cases are
-// skipped.
+// install in a system folder) and wherever the program is installed under /usr, even for root, who
+// may write there. The system folder is the run's executable folder mounted read-only in a mount
+// namespace of this test process's own, and the folder under /usr one that mount namespace shows
+// the executable folder in; where mounting is not permitted those cases are skipped.
 
 #include <sys/mount.h>
 
@@ -14,9 +15,14 @@
 namespace vantoro::desktop {
 namespace {
 
+// A folder every Debian system has under /usr; the test's mount hides what it holds from this
+// process and the program alone.
+constexpr char kFolderUnderUsr[] = "/usr/local/src";
+
 struct PlaceCase {
     const char* name;
     bool executableFolderWritable;
+    bool underUsr;           // the program is started from a folder under /usr that shows its own
     const char* configHome;  // XDG_CONFIG_HOME below the run's home; nullptr: unset
     const char* keptAt;      // below the run's home; nullptr: beside the executable
 };
@@ -26,6 +32,7 @@ class SettingsPlace : public DesktopTest, public ::testing::WithParamInterface<P
     void TearDown() override {
         DesktopTest::TearDown();
         if (readOnly_) ::umount2(executableFolder().c_str(), MNT_DETACH);
+        if (underUsr_) ::umount2(kFolderUnderUsr, MNT_DETACH);
     }
 
     fs::path executableFolder() const { return program.settingsFile().parent_path(); }
@@ -45,8 +52,20 @@ class SettingsPlace : public DesktopTest, public ::testing::WithParamInterface<P
         return "";
     }
 
+    // Empty when done, else why not.
+    std::string showExecutableFolderUnderUsr() {
+        if (const std::string why = privateMounts(); !why.empty()) return why;
+        if (::mount(executableFolder().c_str(), kFolderUnderUsr, nullptr, MS_BIND, nullptr) != 0) {
+            return "bind: " + std::string(strerror(errno));
+        }
+        underUsr_ = true;
+        program.startFrom(kFolderUnderUsr);
+        return "";
+    }
+
   private:
     bool readOnly_ = false;
+    bool underUsr_ = false;
 };
 
 TEST_P(SettingsPlace, ASettingChangedInTheWindowIsKeptThere) {
@@ -54,6 +73,10 @@ TEST_P(SettingsPlace, ASettingChangedInTheWindowIsKeptThere) {
     if (!place.executableFolderWritable) {
         const std::string why = makeExecutableFolderReadOnly();
         if (!why.empty()) GTEST_SKIP() << "cannot make a read-only folder here (" << why << ")";
+    }
+    if (place.underUsr) {
+        const std::string why = showExecutableFolderUnderUsr();
+        if (!why.empty()) GTEST_SKIP() << "cannot show a folder under /usr here (" << why << ")";
     }
     program.addEnvironment("XDG_CONFIG_HOME=" +
                            (place.configHome ? (program.home() / place.configHome).string() : ""));
@@ -75,14 +98,17 @@ TEST_P(SettingsPlace, ASettingChangedInTheWindowIsKeptThere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, SettingsPlace,
-                         ::testing::Values(PlaceCase{"BesideAWritableExecutable", true, "config",
-                                                     nullptr},
-                                           PlaceCase{"InTheConfigFolderNamedByXdgConfigHome", false,
-                                                     "config", "config/vantoro/Options.ini"},
-                                           PlaceCase{"InTheDefaultConfigFolder", false, nullptr,
-                                                     ".config/vantoro/Options.ini"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, SettingsPlace,
+    ::testing::Values(PlaceCase{"BesideAWritableExecutable", true, false, "config", nullptr},
+                      PlaceCase{"InTheConfigFolderNamedByXdgConfigHome", false, false, "config",
+                                "config/vantoro/Options.ini"},
+                      PlaceCase{"InTheDefaultConfigFolder", false, false, nullptr,
+                                ".config/vantoro/Options.ini"},
+                      // Root may write there; the place is the user's all the same.
+                      PlaceCase{"InTheConfigFolderWhenInstalledUnderUsr", true, true, nullptr,
+                                ".config/vantoro/Options.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantoro::desktop
