@@ -4,7 +4,9 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <vector>
 
+#include "app/file_icon.h"
 #include "platform/dialogs.h"
 
 // The artwork lives in a static library; its resources are registered by hand.
@@ -64,11 +66,11 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 QIcon programIcon() {
     registerArtwork();
-    QIcon icon;
+    std::vector<IconFile> files;
     for (int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
-        icon.addFile(QStringLiteral(":/vantoro/icon-%1.png").arg(size), QSize(size, size));
+        files.push_back({QStringLiteral(":/vantoro/icon-%1.png").arg(size), QSize(size, size)});
     }
-    return icon;
+    return iconFromFiles(files);
 }
 
 QPixmap programPicture() {

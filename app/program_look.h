@@ -45,7 +45,8 @@ inline QColor pureBlue() {
 void setBackground(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
-// The program's icon at 16, 24, 32, 48, 64, 96, 128 and 256 pixels.
+// The program's icon at 16, 24, 32, 48, 64, 96, 128 and 256 pixels, each size read from the artwork
+// when it is first asked for (app/file_icon.h).
 QIcon programIcon();
 // The about box's picture of the program.
 QPixmap programPicture();

@@ -7,6 +7,13 @@
 // The process measured is this executable started again with "--start-up-once FOLDER FD": it brings
 // the program up the way its own entry does and, at the first paint of both list boxes, reports on
 // the pipe FD and ends. The time runs from the start of the process to that report.
+//
+// BM_WindowIconToFirstPaint isolates the program's icon: a process that opens a plain window of the
+// main window's size with the icon given as the program gives it (to the application and to the
+// window), against the same process and window without an icon, alternating. "vs_reference" is the
+// time with the icon divided by the time without; "reference_ms" the time without. The window
+// system asks for what it shows: offscreen, nothing; on X11 (QT_QPA_PLATFORM=xcb with a DISPLAY),
+// every size for _NET_WM_ICON.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -16,6 +23,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +46,7 @@ namespace vantoro {
 namespace {
 
 constexpr char kStartUpOnce[] = "--start-up-once";
+constexpr char kWindowOnce[] = "--window-once";
 
 std::string photoPath(int i) {
     return "/home/user/Фото/" + std::to_string(2000 + i % 20) + "/Поездка " +
@@ -125,25 +134,54 @@ class PaintWatch : public QObject {
     std::_Exit(0);
 }
 
+// The measured process of the icon's case: a plain window of the main window's size, with the
+// program's icon ("icon") or none ("plain"), ended at its first paint. Reports "1" when the window
+// has the icon it should.
+[[noreturn]] void windowOnce(char* program, const char* variant, int report) {
+    const bool withIcon = std::strcmp(variant, "icon") == 0;
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QWidget window;
+    window.setFixedSize(807, 402);
+    // As the program does: prepareApplication gives the application the icon, TForm1 its window.
+    if (withIcon) {
+        app.setWindowIcon(programIcon());
+        window.setWindowIcon(programIcon());
+    }
+    PaintWatch paint;
+    window.installEventFilter(&paint);
+    window.show();
+    while (!paint.painted) QApplication::processEvents();
+    const bool right = window.windowIcon().availableSizes().size() == (withIcon ? 8 : 0);
+    const std::string outcome = right ? "1 0\n" : "0 0\n";
+    if (::write(report, outcome.data(), outcome.size()) != static_cast<ssize_t>(outcome.size())) {
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
 struct StartUp {
     double seconds;
     double peakMiB;
 };
 
-// Runs one start in folder: seconds from the start of the process to its first painted window, and
-// the process's largest resident size.
-StartUp timeStartUp(const WorkFolder& folder) {
+// Runs this executable again with the arguments, which make it report on the pipe whose number
+// ends them: seconds from the start of the process to its report, and the process's largest
+// resident size.
+StartUp timeProcess(std::vector<std::string> arguments) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string where = folder.path.string();
     int report[2];
     if (::pipe(report) != 0) std::abort();
-    const std::string reportFd = std::to_string(report[1]);
+    arguments.push_back(std::to_string(report[1]));
+    std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const auto begin = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        ::execl(self.c_str(), self.c_str(), kStartUpOnce, where.c_str(), reportFd.c_str(),
-                static_cast<char*>(nullptr));
+        ::execv(self.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(report[1]);
@@ -158,10 +196,17 @@ StartUp timeStartUp(const WorkFolder& folder) {
     int status = 0;
     ::waitpid(child, &status, 0);
     if (got != 1 || outcome != '1') {
-        std::fprintf(stderr, "the start-up in %s failed\n", where.c_str());
+        std::fprintf(stderr, "the start-up %s %s failed\n", arguments[0].c_str(),
+                     arguments[1].c_str());
         std::abort();
     }
     return {std::chrono::duration<double>(end - begin).count(), std::atof(rest.c_str()) / 1024.0};
+}
+
+// Runs one start in folder: seconds from the start of the process to its first painted window, and
+// the process's largest resident size.
+StartUp timeStartUp(const WorkFolder& folder) {
+    return timeProcess({kStartUpOnce, folder.path.string()});
 }
 
 void BM_StartUpToFirstPaint(benchmark::State& state) {
@@ -198,6 +243,23 @@ BENCHMARK(BM_StartUpToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+void BM_WindowIconToFirstPaint(benchmark::State& state) {
+    auto open = [](const char* variant) { return timeProcess({kWindowOnce, variant}).seconds; };
+    open("plain");  // the first start pays for the file system cache
+    open("icon");
+    double reference = 0;
+    double measured = 0;
+    for (auto _ : state) {
+        reference += open("plain");
+        const double seconds = open("icon");
+        measured += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["reference_ms"] = reference / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["vs_reference"] = measured / reference;
+}
+BENCHMARK(BM_WindowIconToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 }  // namespace
 }  // namespace vantoro
 
@@ -205,6 +267,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 4 && std::strcmp(argv[1], vantoro::kStartUpOnce) == 0) {
         vantoro::startUpOnce(argv[0], argv[2], std::atoi(argv[3]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], vantoro::kWindowOnce) == 0) {
+        vantoro::windowOnce(argv[0], argv[2], std::atoi(argv[3]));
     }
     // The working folders are written with Qt's JPEG writer.
     int qtArgc = 1;

@@ -44,15 +44,6 @@ constexpr int kLevels = 20;
 constexpr int kFilesPerFolder = 100;  // 50 x 20 folders x 100 = 100,000 photo files
 constexpr int kViewedEntries = 100000;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "catalogue_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A scratch working folder with the photo tree, the list files and the start picture, made once for
 // the whole run; the main window opened on it.
 struct Collection {
@@ -61,7 +52,6 @@ struct Collection {
     std::unique_ptr<TForm1> window;
 
     Collection() {
-        application();
         std::string pattern = std::filesystem::temp_directory_path() / "vantoro-bench-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
@@ -116,9 +106,17 @@ struct Collection {
     }
 };
 
-Collection& collection() {
-    static Collection instance;
+// Made at the first benchmark that needs it, and ended by main while the application still stands:
+// its window cannot outlive the application.
+std::unique_ptr<Collection>& collectionSlot() {
+    static std::unique_ptr<Collection> instance;
     return instance;
+}
+
+Collection& collection() {
+    std::unique_ptr<Collection>& slot = collectionSlot();
+    if (!slot) slot = std::make_unique<Collection>();
+    return *slot;
 }
 
 double timeFind(const std::string& tree) {
@@ -205,3 +203,18 @@ BENCHMARK(FillAndFit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 }  // namespace vantoro
+
+// The application lives in main, as in the program: one kept past main's end (a function's static)
+// would be torn down among the exit handlers, after the toolkit's own globals it still uses, such
+// as the list of input devices its pointing device leaves when deleted with it.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    vantoro::collectionSlot().reset();
+    return 0;
+}

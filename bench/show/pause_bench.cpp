@@ -29,15 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPauseMs = 10'000;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "show_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -46,7 +37,6 @@ double processorSeconds() {
 }
 
 void BM_PauseProcessorTime(benchmark::State& run) {
-    application();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vantoro-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();

@@ -4,6 +4,8 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include "tests/desktop/desktop_test.h"
 
 namespace vantoro::desktop {
@@ -142,6 +144,41 @@ TEST_F(WindowRoads, BothWindowsHaveTheCloseButtonAloneAndTheMainWindowIsNeverMax
         expectCloseButtonAlone(program.mainWindow());
         expectResizing(program.mainWindow(), true);
         expectMaximiseRefused();
+    }
+}
+
+// The window manager and the task bar are offered the program's icon in every size of the artwork,
+// each the artwork's own image, by the main window and by the about box.
+TEST_F(WindowRoads, BothWindowsOfferTheIconInEverySize) {
+    program.start();
+    auto expectArtwork = [this](WindowId window) {
+        std::vector<QImage> icons;
+        waitUntil([&] { return !(icons = session.windowIcons(window)).empty(); }, 3s);
+        const std::vector<int> sides = {16, 24, 32, 48, 64, 96, 128, 256};
+        ASSERT_EQ(icons.size(), sides.size());
+        for (int side : sides) {
+            SCOPED_TRACE(std::to_string(side) + " px");
+            const auto icon = std::find_if(icons.begin(), icons.end(), [&](const QImage& image) {
+                return image.size() == QSize(side, side);
+            });
+            ASSERT_NE(icon, icons.end());
+            const QImage artwork(
+                QStringLiteral(VANTORO_ASSETS_FOLDER "/icons/icon-%1.png").arg(side));
+            EXPECT_EQ(*icon, artwork.convertToFormat(QImage::Format_ARGB32));
+        }
+    };
+    {
+        SCOPED_TRACE("the main window");
+        expectArtwork(program.mainWindow());
+    }
+    {
+        SCOPED_TRACE("the about box");
+        program.clickAt(form::kKnopkaAbout);
+        const WindowId about = program.waitForWindow("About");
+        ASSERT_NE(about, 0u);
+        expectArtwork(about);
+        session.tap(XK_Return);
+        EXPECT_TRUE(program.waitUntilGone("About"));
     }
 }
 

@@ -76,15 +76,16 @@ unsigned long cardinalProperty(Display* display, Window window, const char* name
 }
 
 // Every 32-bit item of a window's property (atoms, windows, cardinals); empty when it is absent.
-std::vector<unsigned long> longsProperty(Display* display, Window window, const char* name) {
+std::vector<unsigned long> longsProperty(Display* display, Window window, const char* name,
+                                         long maxItems = 1024) {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
     const Atom atom = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, window, atom, 0, 1024, False, AnyPropertyType, &type, &format,
-                           &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, atom, 0, maxItems, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
         data != nullptr && format == 32) {
         // Xlib hands 32-bit items over as longs.
         const auto* longs = reinterpret_cast<unsigned long*>(data);
@@ -351,6 +352,28 @@ std::vector<std::string> XSession::allowedActions(WindowId window) const {
         XFree(name);
     }
     return names;
+}
+
+std::vector<QImage> XSession::windowIcons(WindowId window) const {
+    sync();
+    // Image after image: width, height, then the pixels row by row, each a 32-bit ARGB value.
+    const auto values = longsProperty(display_, window, "_NET_WM_ICON", 1 << 22);
+    std::vector<QImage> images;
+    for (std::size_t at = 0; at + 2 <= values.size();) {
+        const unsigned long width = values[at], height = values[at + 1];
+        at += 2;
+        if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+            (values.size() - at) / width < height) {
+            break;
+        }
+        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) row[x] = static_cast<QRgb>(values[at++]);
+        }
+        images.push_back(image);
+    }
+    return images;
 }
 
 XSession::MotifHints XSession::motifHints(WindowId window) const {

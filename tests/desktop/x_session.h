@@ -66,6 +66,9 @@ class XSession {
     // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS), as atom
     // names: "_NET_WM_ACTION_RESIZE", ...
     std::vector<std::string> allowedActions(WindowId window) const;
+    // The icon the window offers the window manager (_NET_WM_ICON), one image for each size, as
+    // 32-bit ARGB; none when it offers none.
+    std::vector<QImage> windowIcons(WindowId window) const;
     // What the window asks of the window manager through its Motif hints: the functions and the
     // decorations it wants (all when it states none).
     struct MotifHints {
