@@ -376,19 +376,21 @@ package_check() {
     local stamp=/var/tmp/vantoro-before-run
     sleep 1
     touch "$system$stamp"
-    local who home
+    local who home failed=0
     for who in "$user" root; do
         home=/root
         [[ $who == root ]] || home=/home/$user
         log "package-user: the installed program as $who"
         start=$SECONDS
-        if ! in_home "$who" "xvfb-run -a -s '-screen 0 1280x1024x24' watch-installed \
+        if in_home "$who" "xvfb-run -a -s '-screen 0 1280x1024x24' watch-installed \
             '$window_title' '$home/.config/vantoro/Options.ini' '$desktop_entry'"; then
+            log "timing: the installed program as $who, to its setting saved: $((SECONDS - start)) s"
+        else
             log "FAILED: the installed program as $who"
-            return 1
+            failed=1
         fi
-        log "timing: the installed program as $who, to its setting saved: $((SECONDS - start)) s"
     done
+    # Looked at even after a failure: a settings file that went astray may be there.
     local written
     written=$(chroot "$system" find /usr -newer "$stamp")
     if [[ -n $written ]]; then
@@ -400,6 +402,7 @@ package_check() {
         fi
         return 1
     fi
+    ((failed == 0)) || return 1
     log "package-user: nothing below /usr written by the program"
     log "timing: package-user check: $((SECONDS - began)) s"
     cleanup
@@ -423,7 +426,9 @@ package_build_check() {
     log "timing: the build's packages: $((SECONDS - start)) s"
     log "package: dpkg-buildpackage -us -uc -b in the clone of $commit"
     start=$SECONDS
-    if ! in_system "$user" "dpkg-buildpackage -us -uc -b >../build.log 2>&1"; then
+    # As many jobs as the system has cores, as the run and the test command build.
+    if ! in_system "$user" "DEB_BUILD_OPTIONS=parallel=\$(nproc) dpkg-buildpackage -us -uc -b \
+        >../build.log 2>&1"; then
         cp "$system$home/build.log" "$out/"
         tail -n 40 "$out/build.log"
         log "FAILED: dpkg-buildpackage (log: $out/build.log)"
