@@ -525,18 +525,22 @@ test_check() {
     ((failures == 0))
 }
 
-make_base
-log "checking commit $commit on Debian $release ($codename) from $mirror: ${checks[*]}"
-status=0
-for check in "${checks[@]}"; do
-    case "$check" in
-        run-root) run_check root || status=1 ;;
-        run-user) run_check "$user" || status=1 ;;
-        test-root) test_check root || status=1 ;;
-        test-user) test_check "$user" || status=1 ;;
-        package) package_build_check || status=1 ;;
-        package-user) package_check "$deb" || status=1 ;;
-    esac
-    cleanup
-done
-exit $status
+# In braces, so that bash reads all of it before it starts: the checks take long, and the script
+# may be edited meanwhile.
+{
+    make_base
+    log "checking commit $commit on Debian $release ($codename) from $mirror: ${checks[*]}"
+    status=0
+    for check in "${checks[@]}"; do
+        case "$check" in
+            run-root) run_check root || status=1 ;;
+            run-user) run_check "$user" || status=1 ;;
+            test-root) test_check root || status=1 ;;
+            test-user) test_check "$user" || status=1 ;;
+            package) package_build_check || status=1 ;;
+            package-user) package_check "$deb" || status=1 ;;
+        esac
+        cleanup
+    done
+    exit $status
+}
