@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Vantoro need; with --test also those of
 # building and running every test and benchmark, with --package those of building and checking the
-# Debian package (scripts/debian-package.sh). Only missing packages are installed, so a second run
-# costs one dpkg query and nothing else.
+# Debian package (the package check of scripts/fresh-debian.sh runs it inside the fresh system).
+# --fresh alone names the packages of the machine that runs scripts/fresh-debian.sh, which builds
+# nothing itself. Only missing packages are installed, so a second run costs one dpkg query and
+# nothing else.
 #   --list   prints the packages, one a line, and installs nothing (for a user without sudo)
 #   --check  installs nothing and fails when a package is missing
 set -euo pipefail
 
 test=false
 debian_package=false
+fresh=false
 action=install
 for argument in "$@"; do
     case "$argument" in
         --test) test=true ;;
         --package) debian_package=true ;;
+        --fresh) fresh=true ;;
         --list) action=list ;;
         --check) action=check ;;
-        *) echo "usage: $0 [--test] [--package] [--list | --check]" >&2 && exit 2 ;;
+        *) echo "usage: $0 [--test] [--package | --fresh] [--list | --check]" >&2 && exit 2 ;;
     esac
 done
+if $fresh && ($test || $debian_package); then
+    echo "$0: --fresh names the checker's packages alone, not with --test or --package" >&2
+    exit 2
+fi
 
 packages=(
     # build
@@ -47,8 +55,12 @@ if $test; then
     packages+=(xvfb xauth openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
 fi
 if $debian_package; then
-    # the package's build, its checks, and the fresh Debian it is installed into
-    packages+=(dpkg-dev debhelper lintian appstream debootstrap git)
+    # the package's build and its checks
+    packages+=(dpkg-dev debhelper lintian appstream)
+fi
+if $fresh; then
+    # the fresh systems and the clone put into them
+    packages=(debootstrap git)
 fi
 
 if [[ $action == list ]]; then
