@@ -132,7 +132,12 @@ TEST_F(ListRoads, DeleteMovesThePhotoToTheTrashOnlyOnYes) {
         ASSERT_TRUE(deleteAsks());
         session.tap(c.key);
         ASSERT_TRUE(program.waitUntilGone("Information"));
-        EXPECT_TRUE(waitUntil([&] { return program.list(kUnviewedFile) == c.unviewed; }, 3s));
+        // Either list may be the one that changes: wait for both.
+        waitUntil([&] {
+            return program.list(kUnviewedFile) == c.unviewed &&
+                   program.list(kViewedFile) == c.viewed;
+        });
+        EXPECT_EQ(program.list(kUnviewedFile), c.unviewed);
         EXPECT_EQ(program.list(kViewedFile), c.viewed);
         EXPECT_TRUE(waitUntil([&] { return program.trashed() == c.trash; }, 3s));
         // After a deletion nothing is selected, so Delete again asks nothing.
