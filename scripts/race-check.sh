@@ -17,5 +17,5 @@ cmake --build build-tsan --target view_tests -j "$(nproc)"
 
 # A report fails the run at once; halt_on_error keeps the first report readable.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-QT_QPA_PLATFORM=offscreen build-tsan/tests/view/view_tests \
+QT_QPA_PLATFORM=offscreen tests/on_private_bus.sh build-tsan/tests/view/view_tests \
     --gtest_filter='LoadAndFit.*:PhotoView.*:Resample.*:BoxFilter.*:NearestFilter.*'

@@ -24,6 +24,11 @@ class AboutRoads : public DesktopTest {
 
     // Opens the box and waits until the window manager has framed and placed it.
     WindowId openAbout() {
+        // As a user does, click once the main window has the focus (back): on a busy machine the
+        // window manager may still be handing it back from a box just closed, and a click in that
+        // moment can be lost.
+        EXPECT_TRUE(waitUntil([this] { return session.activeWindow() == program.mainWindow(); }))
+            << "the main window does not have the focus";
         program.clickAt(form::kKnopkaAbout);
         const WindowId about = program.waitForWindow("About");
         if (about != 0) {

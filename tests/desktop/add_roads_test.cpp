@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -158,13 +157,14 @@ TEST_F(AddRoads, ALongScanShowsItsProgressAndACloseKeepsWhatItFound) {
 
     // Distinct looks of the counter while the scan runs: the number moving on.
     std::vector<QImage> looks;
-    const auto started = std::chrono::steady_clock::now();
-    while (looks.size() < 4 && std::chrono::steady_clock::now() - started < 20s) {
-        const QImage look = session.grab(counter);
-        if (looks.empty() || look != looks.back()) looks.push_back(look);
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_GE(looks.size(), 4u) << "the counter did not move during the scan";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage look = session.grab(counter);
+            if (looks.empty() || look != looks.back()) looks.push_back(look);
+            return looks.size() >= 4;
+        },
+        20s))
+        << "the counter did not move during the scan";
 
     // Alt+F4: the window manager's close, while the scan runs.
     session.holding(XK_Alt_L, [this] { session.tap(XK_F4); });
@@ -208,7 +208,7 @@ TEST_F(AddRoads, ReportsTheTimeOfALargeAddAgainstFind) {
     const auto enter = std::chrono::steady_clock::now();
     session.tap(XK_Return);
     // The add empties the file first and saves the list once at its end.
-    ASSERT_TRUE(waitUntil([&] { return fs::file_size(unviewed) > 0; }, 300s));
+    ASSERT_TRUE(waitUntil([&] { return fs::file_size(unviewed) > 0; }, 150s));
     const double addSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - enter).count();
     EXPECT_EQ(program.list(kUnviewedFile).size(), size_t(kAlbums * kLevels * kPerFolder));

@@ -94,18 +94,31 @@ TEST_F(FolderDialogRoads, TheTreeHoldsStillAfterItAppearsAndALateClickPicksTheFo
     const WindowId dialog = openDialog();
     ASSERT_NE(dialog, 0u) << "no folder dialog";
     const QRect client = session.clientRect(dialog);
-    ASSERT_TRUE(waitUntil([&] { return session.pixel(client.center()) != kBlack; }, 5s));
+    // Appeared as the user meets it: given the focus by the window manager, and drawn (no longer
+    // black, to the tree's foot), the long name in sight.
+    QImage first;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (session.activeWindow() != dialog || session.pixel(client.center()) == kBlack) {
+                return false;
+            }
+            first = treeShot(dialog);
+            const QRgb foot = first.pixel(first.width() / 2, first.height() - 1);
+            return (foot & 0xFFFFFF) != 0 && rowOfTheLongName(first) >= 0;
+        },
+        5s))
+        << "the tree with the long name did not appear";
     const auto appeared = std::chrono::steady_clock::now();
-    const QImage first = treeShot(dialog);
     const int row = rowOfTheLongName(first);
-    ASSERT_GE(row, 0) << "the long name is not in sight";
 
     std::this_thread::sleep_until(appeared + 3s);
     const QImage later = treeShot(dialog);
     EXPECT_TRUE(later == first) << "the tree moved after it appeared";
     if (later != first) {
-        first.save(QString::fromStdString((program.root() / "tree-first.png").string()));
-        later.save(QString::fromStdString((program.root() / "tree-later.png").string()));
+        const fs::path shots(VANTORO_DESKTOP_SHOTS);
+        fs::create_directories(shots);
+        first.save(QString::fromStdString((shots / "tree-first.png").string()));
+        later.save(QString::fromStdString((shots / "tree-later.png").string()));
     }
 
     // The user clicks the row where the long name was first seen, and confirms.

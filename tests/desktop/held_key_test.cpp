@@ -90,12 +90,14 @@ TEST_F(HeldKey, TheArrowKeysRepeatsWhileAPhotoLoadsAreServedByOnePreview) {
     ASSERT_TRUE(waitUntil([&] { return shownTint() == 1; }, 10s));
     const auto oneLoad = Clock::now() - clicked;
 
-    // Held for a second and a half: the server repeats the key about twenty times.
+    // Held for a second and a half, or three loads on a machine slower than that: the server
+    // repeats the key about twenty times a second.
+    const auto held = std::max<Clock::duration>(1500ms, 3 * oneLoad);
     int changesWhileHeld = 0;
     int last = shownTint();
     session.keyDown(XK_Down);
     const Clock::time_point pressed = Clock::now();
-    while (Clock::now() - pressed < 1500ms) {
+    while (Clock::now() - pressed < held) {
         const int now = shownTint();
         if (now >= 0 && now != last) ++changesWhileHeld;
         if (now >= 0) last = now;

@@ -23,10 +23,15 @@ class ListRoads : public DesktopTest {
     // No error or message box of the program stands.
     void expectNoBox() const { EXPECT_FALSE(program.hasWindow(kBoxCaption)); }
 
-    // Delete in the focused box: true when the confirmation came within the time.
-    bool deleteAsks(std::chrono::milliseconds within = 3s) {
+    // Delete in the focused box: true when the confirmation came.
+    bool deleteAsks() {
         session.tap(XK_Delete);
-        return program.waitForWindow("Information", within) != 0;
+        return program.waitForWindow("Information") != 0;
+    }
+    // Delete in the focused box: true when no confirmation came within a second.
+    bool deleteAsksNothing() {
+        session.tap(XK_Delete);
+        return !program.comesUpWithin("Information", 1s);
     }
 
     std::string red_, green_, blue_;
@@ -64,11 +69,11 @@ TEST_F(ListRoads, TabbingIntoAFilledBoxSelectsAndReportsNothing) {
     const Rgb before = program.photoCentre();
     // AddPhotos holds the focus at start; MyStart, Zaderjka and DelStatistik come before the box.
     for (int i = 0; i < 4; ++i) session.tap(XK_Tab);
-    EXPECT_FALSE(program.waitForWindow(kBoxCaption, 1s)) << "an error box came up";
+    EXPECT_FALSE(program.comesUpWithin(kBoxCaption, 1s)) << "an error box came up";
     EXPECT_EQ(program.photoCentre(), before);
     EXPECT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Text));
     // Nothing selected: Delete asks nothing.
-    EXPECT_FALSE(deleteAsks(1s));
+    EXPECT_TRUE(deleteAsksNothing());
 }
 
 TEST_F(ListRoads, NoGestureOfTheMouseUnselectsTheSelectedEntry) {
@@ -127,13 +132,18 @@ TEST_F(ListRoads, DeleteMovesThePhotoToTheTrashOnlyOnYes) {
         ASSERT_TRUE(deleteAsks());
         session.tap(c.key);
         ASSERT_TRUE(program.waitUntilGone("Information"));
-        EXPECT_TRUE(waitUntil([&] { return program.list(kUnviewedFile) == c.unviewed; }, 3s));
+        // Either list may be the one that changes: wait for both.
+        waitUntil([&] {
+            return program.list(kUnviewedFile) == c.unviewed &&
+                   program.list(kViewedFile) == c.viewed;
+        });
+        EXPECT_EQ(program.list(kUnviewedFile), c.unviewed);
         EXPECT_EQ(program.list(kViewedFile), c.viewed);
         EXPECT_TRUE(waitUntil([&] { return program.trashed() == c.trash; }, 3s));
         // After a deletion nothing is selected, so Delete again asks nothing.
         if (c.key == XK_Return) {
             EXPECT_FALSE(row(c.box, 0) == Row::Selected);
-            EXPECT_FALSE(deleteAsks(1s));
+            EXPECT_TRUE(deleteAsksNothing());
         }
     }
     EXPECT_FALSE(fs::exists(green_));

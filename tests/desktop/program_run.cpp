@@ -181,6 +181,10 @@ bool ProgramRun::waitUntilGone(const std::string& caption,
     return waitUntil([&] { return !hasWindow(caption); }, timeout);
 }
 
+bool ProgramRun::comesUpWithin(const std::string& caption, std::chrono::milliseconds span) const {
+    return holdsWithin([&] { return hasWindow(caption); }, span);
+}
+
 std::vector<std::string> ProgramRun::list(const char* name) const {
     std::vector<std::string> entries;
     std::istringstream lines(readFile(work_ / name));

@@ -98,6 +98,9 @@ class ProgramRun {
     WindowId waitForWindow(const std::string& caption,
                            std::chrono::milliseconds timeout = 10s) const;
     bool waitUntilGone(const std::string& caption, std::chrono::milliseconds timeout = 10s) const;
+    // Whether a window with the caption came up within the span, for a window that must not come:
+    // the span is the test's own and is not stretched as deadlines are.
+    bool comesUpWithin(const std::string& caption, std::chrono::milliseconds span) const;
 
     // --- Results.
     std::vector<std::string> list(const char* name) const;

@@ -46,8 +46,11 @@ struct BusCase {
 class ScreenSaverAfterAShow : public ScreenAwakeRoads,
                               public ::testing::WithParamInterface<BusCase> {};
 
-// Long enough for a slow machine, far too short for a call left to the bus's default timeout.
-constexpr auto kMoment = 5s;
+// What "at once" means here: under half of the bus's default call timeout (25 s), which a show
+// that waited for the bus would take at least, and under the late screen saver's answer (16 s);
+// far more than a busy machine takes to start or end a show. A bound the test asserts, so it is
+// not stretched as deadlines are.
+constexpr auto kAtOnce = 12s;
 
 TEST_P(ScreenSaverAfterAShow, ComesBackAndTheShowNeverWaitsForTheBus) {
     const BusCase& bus = GetParam();
@@ -72,12 +75,12 @@ TEST_P(ScreenSaverAfterAShow, ComesBackAndTheShowNeverWaitsForTheBus) {
     session.setScreenSaverTimeout(2);
 
     program.clickAt(form::kMyStart);
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(holdsWithin(
         [this] {
             const Rgb shown = program.photoCentre();
             return fullScreen() && (shown == kRed || shown == kGreen);
         },
-        kMoment))
+        kAtOnce))
         << "the show did not start at once";
     // A slow or late screen saver writes the call down when it answers.
     if (privateBus && bus.answer != SaverAnswer::Slow && bus.answer != SaverAnswer::Late) {
@@ -85,19 +88,21 @@ TEST_P(ScreenSaverAfterAShow, ComesBackAndTheShowNeverWaitsForTheBus) {
             << "the screen saver was not asked";
     }
     if (bus.busDiesMidShow) privateBus->killDaemon();
-    std::this_thread::sleep_for(4s);
-    EXPECT_FALSE(session.screenSaverOn()) << "the screen blanked during the show";
+    // Twice the saver's time without input: at no moment does the screen blank.
+    EXPECT_FALSE(holdsWithin([this] { return session.screenSaverOn(); }, 4s))
+        << "the screen blanked during the show";
 
-    ASSERT_TRUE(holdUntil(
-        XK_Escape, [this] { return !fullScreen(); }, kMoment))
-        << "the show did not end at once";
+    session.keyDown(XK_Escape);
+    const bool ended = holdsWithin([this] { return !fullScreen(); }, kAtOnce);
+    session.keyUp(XK_Escape);
+    ASSERT_TRUE(ended) << "the show did not end at once";
     EXPECT_TRUE(waitUntil([this] { return session.screenSaverOn(); }, 8s))
         << "the screen saver stayed off after the show";
     // The window is free after the show: the full view opens and closes at once.
     session.doubleClick(program.at(form::kPhotoCentre));
-    EXPECT_TRUE(waitUntil([this] { return fullScreen(); }, kMoment)) << "the window is held";
+    EXPECT_TRUE(holdsWithin([this] { return fullScreen(); }, kAtOnce)) << "the window is held";
     session.tap(XK_Escape);
-    EXPECT_TRUE(waitUntil([this] { return !fullScreen(); }, kMoment));
+    EXPECT_TRUE(holdsWithin([this] { return !fullScreen(); }, kAtOnce));
 
     if (bus.inhibitionGivenBack) {
         const auto givenBack = [&] {
@@ -211,10 +216,23 @@ TEST_P(EachDesktop, KeepsTheScreenAwakeThroughItsServiceAndGivesItBack) {
         EXPECT_TRUE(waitUntil([&] { return bus.calls().size() == 2; }, 3s));
         EXPECT_EQ(bus.calls().back(), desktop.givenBack) << ::testing::PrintToString(bus.calls());
     } else {
-        std::this_thread::sleep_for(1s);
-        const size_t told = bus.calls().size();
-        std::this_thread::sleep_for(7s);
-        EXPECT_EQ(bus.calls().size(), told) << "the desktop is still told after the show";
+        // The calls stop: more than two of the show's periods (3 s) pass without one, and only a
+        // call already on its way at the show's end may land after it.
+        const size_t atTheEnd = bus.calls().size();
+        size_t told = atTheEnd;
+        auto lastCall = std::chrono::steady_clock::now();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (bus.calls().size() != told) {
+                    told = bus.calls().size();
+                    lastCall = now;
+                }
+                return now - lastCall >= 7s;
+            },
+            20s))
+            << "the desktop is still told after the show";
+        EXPECT_LE(told, atTheEnd + 1) << ::testing::PrintToString(bus.calls());
     }
     for (size_t other = 1; other < desktop.onTheBus.size(); ++other) {
         EXPECT_EQ(bus.calls(other), std::vector<std::string>{}) << "service " << other;

@@ -5,7 +5,6 @@
 #include <X11/keysym.h>
 
 #include <map>
-#include <thread>
 
 #include "tests/desktop/desktop_test.h"
 
@@ -50,16 +49,22 @@ class ShowRoads : public DesktopTest {
 };
 
 TEST_F(ShowRoads, PauseHoldsThePhotoTheReviewStepsBackAndEscapeEndsTheShow) {
-    prepare(4);
+    // Long enough for the pause to come well inside the first photo's delay on a busy machine.
+    constexpr auto kDelay = 6s;
+    prepare(kDelay.count());
     startShow();
     ASSERT_TRUE(waitUntil([this] { return seen() == 1; }));
+    const auto firstShown = std::chrono::steady_clock::now();
     const Rgb first = seenColour(1);
     EXPECT_TRUE(program.waitForPhoto(first));
 
-    // Pause during the delay: the show stops after it, with the same photo on screen.
+    // Pause during the delay: the show stops after it, with the same photo on screen. Until well
+    // past the moment the show would have moved on, it never does.
     session.tap(XK_Pause);
-    std::this_thread::sleep_for(5500ms);
-    EXPECT_EQ(seen(), 1u) << "the show went on through the pause";
+    const auto pastTheDelay = std::chrono::duration_cast<std::chrono::milliseconds>(
+        firstShown + kDelay + 1500ms - std::chrono::steady_clock::now());
+    EXPECT_FALSE(holdsWithin([this] { return seen() != 1; }, pastTheDelay))
+        << "the show went on through the pause";
     EXPECT_EQ(program.photoCentre(), first);
 
     // Any other key goes on: the next photo comes at once.

@@ -169,7 +169,7 @@ TEST_F(TrashRoads, APhotoOnAnotherDiskGoesToThatDisksTrash) {
         waitUntil([&] { return trashedByPath(trash).count("Фото/caf\xE9 1.png") == 1; }, 5s));
     EXPECT_EQ(fs::status(trash).permissions(), fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(onDisk));
-    EXPECT_FALSE(program.waitForWindow(kBoxCaption, 1s)) << "a message came up";
+    EXPECT_FALSE(program.comesUpWithin(kBoxCaption, 1s)) << "a message came up";
     EXPECT_TRUE(answers(kGreen));
 }
 

@@ -28,6 +28,10 @@ namespace {
 // Gaps between input events: long enough for the toolkit to see separate events, short enough for
 // a double-click.
 constexpr auto kEventGap = 40ms;
+// The same gap, for the server to keep itself (XTest's delay): a press and its release go in one
+// request batch, so that however long the suite waits for the processor on a busy machine, a tap
+// stays a tap (no key repeat sets in) and a double-click stays one.
+constexpr unsigned long kServerGapMs = kEventGap.count();
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what);
@@ -130,13 +134,27 @@ std::vector<Window> childrenOf(Display* display, Window window) {
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+double deadlineScale() {
+    static const double scale = [] {
+        const char* set = std::getenv("VANTORO_DESKTOP_DEADLINE_SCALE");
+        const double value = set != nullptr ? std::atof(set) : 0;
+        return value >= 1 ? value : 5.0;
+    }();
+    return scale;
+}
+
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(25ms);
     }
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    return holdsWithin(condition, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline * deadlineScale()));
 }
 
 std::string describe(Rgb colour) {
@@ -466,9 +484,7 @@ void XSession::drag(QPoint from, QPoint to) {
 void XSession::click(QPoint point, unsigned button) {
     moveTo(point);
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
-    sync();
-    std::this_thread::sleep_for(kEventGap);
-    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, kServerGapMs);
     sync();
     std::this_thread::sleep_for(kEventGap);
 }
@@ -476,13 +492,11 @@ void XSession::click(QPoint point, unsigned button) {
 void XSession::doubleClick(QPoint point) {
     moveTo(point);
     for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        sync();
-        std::this_thread::sleep_for(kEventGap);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        sync();
-        std::this_thread::sleep_for(kEventGap);
+        XTestFakeButtonEvent(display_, 1, True, i == 0 ? CurrentTime : kServerGapMs);
+        XTestFakeButtonEvent(display_, 1, False, kServerGapMs);
     }
+    sync();
+    std::this_thread::sleep_for(kEventGap);
 }
 
 void XSession::holding(unsigned long modifierKeysym, const std::function<void()>& action) {
@@ -519,9 +533,7 @@ void XSession::tap(unsigned long keysym) {
     const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
     if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    sync();
-    std::this_thread::sleep_for(kEventGap);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, kServerGapMs);
     if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
     sync();
     std::this_thread::sleep_for(kEventGap);

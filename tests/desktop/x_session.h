@@ -22,8 +22,16 @@ using WindowId = unsigned long;
 
 using namespace std::chrono_literals;
 
-// Polls until the condition holds or the timeout passes; true when it held.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+// The suite's one way of waiting: polls until the condition holds, and returns at once when it
+// does. The deadline is a safety net, not a measure: it is stretched by deadlineScale(), so that a
+// machine busy with other work never fails a test by its clock. True when the condition held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s);
+// For a span the test itself asserts, and so never stretched: whether the condition came to hold
+// within it (a box that must not come up, a show that must start before a bus call could time out).
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds span);
+// How much longer than on a quiet machine a deadline runs: VANTORO_DESKTOP_DEADLINE_SCALE, 5 when
+// unset. Set in this one place.
+double deadlineScale();
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;

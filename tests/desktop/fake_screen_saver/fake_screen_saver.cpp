@@ -9,7 +9,7 @@
 //   fails    with an error
 //   silent   never
 //   slow     with a grant, 3 seconds after the call
-//   late     with a grant, 7 seconds after the call
+//   late     with a grant, 16 seconds after the call
 //   dies     with a grant, then the service exits a moment later (the give-back then finds nobody)
 // An Inhibit is written down when it is granted, or when it is refused or left unanswered.
 //
@@ -39,8 +39,8 @@
 namespace {
 
 // The answers the fake knows, each with how long it takes to grant (0: at once).
-const std::map<QString, int> kAnswerDelayMs{{"grants", 0},  {"fails", 0},   {"silent", 0},
-                                            {"slow", 3000}, {"late", 7000}, {"dies", 0}};
+const std::map<QString, int> kAnswerDelayMs{{"grants", 0},  {"fails", 0},    {"silent", 0},
+                                            {"slow", 3000}, {"late", 16000}, {"dies", 0}};
 
 struct Service {
     QString busName;
