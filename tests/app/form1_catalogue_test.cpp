@@ -167,7 +167,8 @@ TEST_F(Form1CatalogueTest, AddButtonScansTheFolderWithTheListCommandsUnavailable
 TEST_F(Form1CatalogueTest, EnterOnTheAddButtonScansAndTheButtonKeepsTheFocusThroughTheScan) {
     work.file("photos/a.jpg");
     TForm1& window = openWindow();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     controlsOf(window).AddPhotos->setFocus();
     chosenFolder = work / "photos";
     QWidget* focusDuringScan = nullptr;
