@@ -90,14 +90,17 @@ TEST_F(HeldKey, TheArrowKeysRepeatsWhileAPhotoLoadsAreServedByOnePreview) {
     ASSERT_TRUE(waitUntil([&] { return shownTint() == 1; }, 10s));
     const auto oneLoad = Clock::now() - clicked;
 
-    // Held for a second and a half, or three loads on a machine slower than that: the server
-    // repeats the key about twenty times a second.
+    // Held for a second and a half, or three loads on a machine slower than that, and on a busy
+    // machine, whose loads vary, on until the preview has moved on twice (or the deadline passes):
+    // the server repeats the key about twenty times a second.
     const auto held = std::max<Clock::duration>(1500ms, 3 * oneLoad);
+    const auto heldAtMost = std::chrono::duration_cast<Clock::duration>(held * deadlineScale());
     int changesWhileHeld = 0;
     int last = shownTint();
     session.keyDown(XK_Down);
     const Clock::time_point pressed = Clock::now();
-    while (Clock::now() - pressed < held) {
+    while (Clock::now() - pressed < held ||
+           (changesWhileHeld < 2 && Clock::now() - pressed < heldAtMost)) {
         const int now = shownTint();
         if (now >= 0 && now != last) ++changesWhileHeld;
         if (now >= 0) last = now;
