@@ -53,8 +53,14 @@ class WindowRoads : public DesktopTest {
             << "the full view is not black at its corner";
         session.tap(XK_Escape);
         ASSERT_TRUE(waitUntil([this] { return !fullScreen(); })) << "Escape did not restore";
-        // The window manager may place the frame a moment after the size is back.
-        waitUntil([this] { return program.frame().topLeft() == kStoredPlace; }, 2s);
+        // The window manager may place the frame and size the client a moment after the full
+        // screen state is gone, each in its own step.
+        waitUntil(
+            [this] {
+                return program.frame().topLeft() == kStoredPlace &&
+                       program.client().size() == kClientSize;
+            },
+            2s);
         expectAtStoredPlace();
     }
 
