@@ -17,8 +17,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The photo view's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer: the
 # decoders and the loader meet every kind of broken file there. Only that executable is built, so
-# ctest skips the placeholders of the others.
+# ctest skips the placeholders of the others, and the private-bus check, whose executables are not
+# built there.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORO_SANITIZE=ON \
     -DVANTORO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --target view_tests -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '_NOT_BUILT$'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '_NOT_BUILT$|^PrivateBus\.'
