@@ -82,15 +82,15 @@ bool DesktopTest::rowShows(const QRect& box, int index, Row look) const {
     return waitUntil([&] { return row(box, index) == look; }, 3s);
 }
 
-std::string DesktopTest::selectedText(WindowId box) {
-    // The box's text and its OK button's caption are bands of rows with dark pixels; the text's
-    // bands come first.
-    struct Band {
-        int top, bottom, left, right;
-    };
-    const QRect area = session.clientRect(box);
-    const QImage shot = session.grab(area);
-    std::vector<Band> bands;
+namespace {
+
+struct TextBand {
+    int top, bottom, left, right;
+};
+
+// The bands of rows with dark pixels of a box's picture, top to bottom.
+std::vector<TextBand> textBands(const QImage& shot) {
+    std::vector<TextBand> bands;
     for (int y = 0; y < shot.height(); ++y) {
         int left = -1, right = -1;
         for (int x = 0; x < shot.width(); ++x) {
@@ -100,7 +100,7 @@ std::string DesktopTest::selectedText(WindowId box) {
         }
         if (left < 0) continue;
         if (!bands.empty() && bands.back().bottom == y - 1) {
-            Band& band = bands.back();
+            TextBand& band = bands.back();
             band.bottom = y;
             band.left = std::min(band.left, left);
             band.right = std::max(band.right, right);
@@ -108,15 +108,37 @@ std::string DesktopTest::selectedText(WindowId box) {
             bands.push_back({y, y, left, right});
         }
     }
+    return bands;
+}
+
+}  // namespace
+
+std::string DesktopTest::selectedText(WindowId box) {
+    // The box's text and its OK button's caption are bands of rows with dark pixels; the text's
+    // bands come first.
+    const QRect area = session.clientRect(box);
+    std::vector<TextBand> bands;
+    // A box is mapped a moment before it is painted: its text and button are there once two bands
+    // are.
+    waitUntil([&] {
+        bands = textBands(session.grab(area));
+        return bands.size() >= 2;
+    });
     if (bands.size() < 2) return "";
     bands.pop_back();
     int right = 0;
-    for (const Band& band : bands) right = std::max(right, band.right);
-    const Band& first = bands.front();
-    const Band& last = bands.back();
+    for (const TextBand& band : bands) right = std::max(right, band.right);
+    const TextBand& first = bands.front();
+    const TextBand& last = bands.back();
     session.drag(area.topLeft() + QPoint(first.left, (first.top + first.bottom) / 2),
                  area.topLeft() + QPoint(right + 4, (last.top + last.bottom) / 2));
-    return session.primarySelection();
+    // The selection is the box's once it has handled the drag.
+    std::string text;
+    waitUntil([&] {
+        text = session.primarySelection();
+        return !text.empty();
+    });
+    return text;
 }
 
 bool DesktopTest::holdUntil(unsigned long keysym, const std::function<bool()>& condition,

@@ -117,6 +117,9 @@ void ProgramRun::start() {
     if (!shown) throw std::runtime_error("the main window did not appear; see " + log.string());
     // Painted: the window's background is no longer black where a label-free part of it lies.
     waitUntil([this] { return session_.pixel(at({300, 395})) != Rgb{0, 0, 0}; }, 5s);
+    // Focused, as the window manager focuses a new window: a user types once it is. Keys sent
+    // before would go to whatever had the focus, which on a busy machine can be a while.
+    waitUntil([this] { return session_.activeWindow() == mainWindow_; }, 2s);
 }
 
 void ProgramRun::kill() {
