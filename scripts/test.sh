@@ -6,6 +6,8 @@ scripts/install-deps.sh --test
 
 # The layout first, so a difference fails at once (with the formatter version it is pinned to).
 scripts/layout-check.sh
+# The files the README names are there.
+scripts/readme-check.sh
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 jobs=$(nproc)
