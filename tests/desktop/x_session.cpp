@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,11 @@ void XSession::startServer() {
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
                      "-nolisten", "tcp", "-noreset"},
                     {}, pipeFds[1]);
+    // A real server's input is stamped by the kernel when a person makes it; XTest's is stamped
+    // when the server handles it, so on a busy machine a starved server stretches a double-click's
+    // gaps past the double-click time. Where allowed (as root) the server goes before the machine's
+    // other work; the program under test does not.
+    setpriority(PRIO_PROCESS, server_, -10);
     close(pipeFds[1]);
     const std::string number = readLine(pipeFds[0]);
     close(pipeFds[0]);
