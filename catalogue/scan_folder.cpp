@@ -120,7 +120,7 @@ class Walk {
             linked_.pop_front();
             const int linkedFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (linkedFd >= 0) scan(linkedFd, path);
-            pump();
+            if (!stopped_) pump();
         }
     }
 

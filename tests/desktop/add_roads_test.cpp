@@ -263,9 +263,10 @@ TEST_F(AddRoads, AHomeWithALinkToTheRootListsTheHomeAlone) {
     EXPECT_FALSE(program.hasWindow(kBoxCaption));
 }
 
-// Makes a link whose target the system takes milliseconds to resolve: a chain of links, each
-// through a target of some two thousand parts, to a name that is not there. A folder of a few
-// thousand of them walks as slowly as a large tree on a slow disk, and is quickly made.
+// Makes `count` links in the folder whose target the system takes milliseconds to resolve: a chain
+// of links, each through a target of some two thousand parts, to a name that is not there. A
+// folder of a few thousand of them walks as slowly as a large tree on a slow disk (the scan must
+// look through every link) and is made in a moment.
 void makeSlowLinks(const fs::path& folder, int count) {
     fs::create_directories(folder / ".chain");
     std::string dots;
@@ -284,8 +285,8 @@ void makeSlowLinks(const fs::path& folder, int count) {
 
 // A long walk through folders without photos: the window still answers, and the window manager's
 // close ends the add there, with the photo found before it kept and the one after it never
-// reached. The links to folders are walked after the folder that holds them, so the order is fixed:
-// start.png, then the slow folder, then late.png.
+// reached. Links to folders are walked after the rest of the tree, so the order is fixed:
+// start.png, then the slow folder behind a link, then late.png behind a link in it.
 TEST_F(AddRoads, ACloseEndsALongWalkWithoutPhotos) {
     const fs::path chosen = program.home() / "Scans";
     const std::string start = photo("start.png", kRed, chosen);
