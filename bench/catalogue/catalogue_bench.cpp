@@ -5,6 +5,10 @@
 // "vs_find" is the add's time divided by find's, "find_ms" find's own time, "pump_share" the part
 // of the add spent in the event pump that follows every photo file.
 //
+// AddNoPhotos: adding a tree of the same shape whose 100,000 files are no photos (raw files, side
+// cars, notes, in 1,000 folders), against `find` over it: the walk alone, with the pump it makes at
+// every folder and every few hundred entries. Same counters.
+//
 // FillAndFit: filling a list box with 100,000 entries and fitting its horizontal extent.
 
 #include <benchmark/benchmark.h>
@@ -49,6 +53,8 @@ constexpr int kViewedEntries = 100000;
 struct Collection {
     std::string folder;
     std::string tree;
+    std::string otherTree;  // the same shape, no photos
+    std::string chosen;     // what the folder dialog answers
     std::unique_ptr<TForm1> window;
 
     Collection() {
@@ -56,8 +62,11 @@ struct Collection {
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
         tree = folder + "/Photos";
+        otherTree = folder + "/Documents";
+        chosen = tree;
         std::filesystem::current_path(folder);
-        makeTree();
+        makeTree(tree, {".jpg", ".JPG", ".jpeg", ".png", ".gif", ".bmp"});
+        makeTree(otherTree, {".CR2", ".xmp", ".txt", ".NEF", ".pdf", ".tif"});
 
         std::string viewed;
         for (int i = 0; i < kViewedEntries; ++i) {
@@ -73,7 +82,7 @@ struct Collection {
         setBeepHookForTests([] {});
         setDialogHookForTests([this](const DialogCall& call, std::string* chosen) {
             if (call.kind != DialogCall::Kind::Folder) return true;
-            *chosen = tree;
+            *chosen = this->chosen;
             return true;
         });
         window = std::make_unique<TForm1>(folder + "/Options.ini");
@@ -88,15 +97,15 @@ struct Collection {
         std::filesystem::remove_all(folder, ignored);
     }
 
-    void makeTree() const {
-        static const char* const kExtensions[] = {".jpg", ".JPG", ".jpeg", ".png", ".gif", ".bmp"};
+    static void makeTree(const std::string& tree, const std::vector<std::string>& extensions) {
         for (int top = 0; top < kTopFolders; ++top) {
             std::string level = tree + "/Album " + std::to_string(top);
             for (int depth = 0; depth < kLevels; ++depth) {
                 if (depth > 0) level += "/day " + std::to_string(depth);
                 std::filesystem::create_directories(level);
                 for (int i = 0; i < kFilesPerFolder; ++i) {
-                    std::string name = level + "/IMG_" + std::to_string(i) + kExtensions[i % 6];
+                    std::string name =
+                        level + "/IMG_" + std::to_string(i) + extensions[i % extensions.size()];
                     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                     if (fd < 0) std::abort();
                     ::close(fd);
@@ -143,14 +152,15 @@ class PumpTimingWindow : public Form1CatalogueWindow {
     bool pump_;
 };
 
-void runAdd(benchmark::State& state, bool pump) {
+void runAdd(benchmark::State& state, const std::string& tree, int photos, bool pump) {
     Collection& c = collection();
-    timeFind(c.tree);  // both start from a warm directory cache
+    c.chosen = tree;
+    timeFind(tree);  // both start from a warm directory cache
     double findSeconds = 0;
     double addSeconds = 0;
     double pumpSeconds = 0;
     for (auto _ : state) {
-        findSeconds += timeFind(c.tree);
+        findSeconds += timeFind(tree);
 
         PumpTimingWindow window(*c.window, pump);
         TForm1::LongLoopGuard loop(*c.window);
@@ -160,7 +170,7 @@ void runAdd(benchmark::State& state, bool pump) {
         addSeconds += seconds;
         pumpSeconds += window.pumpSeconds;
         state.SetIterationTime(seconds);
-        if (c.window->state().UnviewedList.count() != kTopFolders * kLevels * kFilesPerFolder) {
+        if (c.window->state().UnviewedList.count() != photos) {
             state.SkipWithError("the add did not find every photo");
         }
     }
@@ -169,10 +179,19 @@ void runAdd(benchmark::State& state, bool pump) {
     if (pump) state.counters["pump_share"] = pumpSeconds / addSeconds;
 }
 
+void runAdd(benchmark::State& state, bool pump) {
+    runAdd(state, collection().tree, kTopFolders * kLevels * kFilesPerFolder, pump);
+}
+
 void AddPhotos(benchmark::State& state) {
     runAdd(state, true);
 }
 BENCHMARK(AddPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void AddNoPhotos(benchmark::State& state) {
+    runAdd(state, collection().otherTree, 0, true);
+}
+BENCHMARK(AddNoPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void AddPhotosWithoutPump(benchmark::State& state) {
     runAdd(state, false);

@@ -1,9 +1,16 @@
 #include "catalogue/add_photos.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +87,7 @@ TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
     EXPECT_EQ(window.side(ListSide::Unviewed).box, entries);  // plain paths after the scan
     EXPECT_EQ(window.counterText(Counter::Unviewed), "9");
     EXPECT_EQ(state.ScanCounter, 9);
-    EXPECT_EQ(window.pumps, 9);
+    EXPECT_EQ(window.pumps, 9 + 4);  // after each photo file and each subfolder
     EXPECT_EQ(window.beeps, 1);
     EXPECT_EQ(window.browseInstructions, std::vector<std::string>{"Выберите каталог"});
     EXPECT_TRUE(window.unviewedOptionTicked);
@@ -242,23 +249,123 @@ TEST_F(AddPhotosTest, FailedOptionWriteEndsTheAddBeforeTheScan) {
     EXPECT_FALSE(window.scanRunning);
 }
 
-TEST_F(AddPhotosTest, LinksToFoldersAreFollowedExceptBackUpThePath) {
+TEST_F(AddPhotosTest, LinksToFoldersAreFollowedOnceAndNeverBackUp) {
     work.file("photos/a/p.jpg");
     work.file("photos/c/r.gif");
     work.file("elsewhere/q.png");
+    work.file("beside.jpg");  // beside the chosen folder: only a link back up reaches it
     work.folder("photos/a/b");
     work.link("photos/a/b/up", "../..");    // back to photos
     work.link("photos/a/self", ".");        // back to a
-    work.link("photos/a/sibling", "../c");  // not on the path: walked again
+    work.link("photos/a/sibling", "../c");  // c again, the tree's own folder
     work.link("photos/outside", "../elsewhere");
-    work.link("photos/dead.jpg", "nowhere.jpg");  // not a folder, so a photo file by its name
+    work.link("photos/again", "../elsewhere/");  // a second way to the same folder
+    work.link("photos/loop", "..");              // the folder that holds photos
+    work.link("photos/a/b/top", "/");
+    work.link("photos/alias.jpg", "a/p.jpg");  // a link to a photo file is one of its own
 
     addPhotos(window, state);
 
-    EXPECT_EQ(unviewedSet(),
-              (std::set<std::string>{photo("a/p.jpg"), photo("c/r.gif"), photo("a/sibling/r.gif"),
-                                     photo("outside/q.png"), photo("dead.jpg")}));
-    EXPECT_EQ(state.ScanCounter, 5);
+    const std::set<std::string> listed = unviewedSet();
+    EXPECT_EQ(listed.size(), 4u);
+    for (const std::string& path : {photo("a/p.jpg"), photo("c/r.gif"), photo("alias.jpg")})
+        EXPECT_TRUE(listed.contains(path)) << path;
+    EXPECT_NE(listed.contains(photo("outside/q.png")), listed.contains(photo("again/q.png")));
+    EXPECT_EQ(state.ScanCounter, 4);
+    EXPECT_EQ(state.UnviewedList.count(), 4);
+}
+
+// The folders above the chosen one, by the path it was chosen by and by the system's "..", which
+// differ when that path leads through a link: a link to any of them would list everything beside
+// the chosen folder.
+TEST_F(AddPhotosTest, FoldersThatHoldTheChosenOneAreNeverWalked) {
+    work.file("home/notes/n.jpg");
+    work.file("data/d.jpg");
+    work.file("data/pics/in.jpg");
+    work.link("home/Pictures", "../data/pics");
+    work.link("data/pics/home", "../../home");  // holds the chosen folder by its path
+    work.link("data/pics/data", "..");          // holds it on the disk
+    work.link("data/pics/work",
+              "../../../" + std::filesystem::path(work.path()).filename().string());
+    work.link("data/pics/notes", "../../home/notes");        // beside it: followed
+    work.link("data/pics/pictures", "../../home/Pictures");  // itself
+
+    window.chosenFolder = work / "home/Pictures";
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(unviewedSet(), (std::set<std::string>{work / "home/Pictures/in.jpg",
+                                                    work / "home/Pictures/notes/n.jpg"}));
+    EXPECT_EQ(state.ScanCounter, 2);
+}
+
+// Only regular files are photo files: a show could open nothing else.
+TEST_F(AddPhotosTest, PipesSocketsDevicesAndBrokenLinksAreNoPhotos) {
+    work.file("photos/real.jpg");
+    work.file("photos/sub/inside.png");
+    ASSERT_EQ(::mkfifo(photo("pipe.jpg").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = photo("socket.png");
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(sock);
+    // A device needs the right to make one; without it the case is left out.
+    const bool device = ::mknod(photo("device.gif").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    work.link("photos/dead.jpg", "nowhere.jpg");
+    work.link("photos/loop.jpg", "loop.jpg");
+    work.link("photos/to pipe.jpg", "pipe.jpg");
+    work.link("photos/to real.jpg", "real.jpg");
+    work.link("photos/album.jpg", "sub");  // a folder by a photo's name: walked, not counted
+
+    addPhotos(window, state);
+
+    EXPECT_EQ(unviewedSet(), (std::set<std::string>{photo("real.jpg"), photo("to real.jpg"),
+                                                    photo("sub/inside.png")}))
+        << (device ? "with a device" : "without a device");
+    EXPECT_EQ(state.ScanCounter, 3);
+}
+
+// A walk through folders without photos pumps all the same, so a close ends it there: the photo
+// behind the link, walked after the tree, is never reached.
+TEST_F(AddPhotosTest, AWalkWithoutPhotosPumpsAndACloseEndsIt) {
+    const struct {
+        std::string name;
+        std::function<void(const std::string&)> make;
+    } trees[] = {
+        {"plain files",
+         [&](const std::string& tree) {
+             for (int i = 0; i < 1000; ++i) work.file(tree + "/f" + std::to_string(i) + ".txt");
+         }},
+        {"empty folders",
+         [&](const std::string& tree) {
+             for (int i = 0; i < 20; ++i) work.folder(tree + "/d" + std::to_string(i) + "/e");
+         }},
+        {"links to other files",
+         [&](const std::string& tree) {
+             work.file(tree + "/target.txt");
+             for (int i = 0; i < 20; ++i) work.link(tree + "/l" + std::to_string(i), "target.txt");
+         }},
+    };
+    work.file("later/late.jpg");
+    for (const auto& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        const std::string chosen = "tree " + tree.name;
+        tree.make(chosen);
+        work.link(chosen + "/later", "../later");
+        window.chosenFolder = work / chosen;
+        window.pumps = 0;
+        window.closeAsked = false;
+        window.onPump = [&] { window.closeAsked = true; };
+
+        addPhotos(window, state);
+
+        EXPECT_EQ(window.pumps, 1);
+        EXPECT_EQ(state.ScanCounter, 0);
+        EXPECT_EQ(state.UnviewedList.count(), 0);
+    }
 }
 
 TEST_F(AddPhotosTest, NamesWithLineBreaksArePassedOver) {

@@ -2,12 +2,16 @@
 
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -52,11 +56,12 @@ class AddRoads : public DesktopTest {
         return program.waitForWindow(kDialogCaption, 3s) != 0;
     }
 
-    // Adds the photos folder: from the folder tree to the path field, the path, then Enter.
-    void addPhotosFolder() {
+    // Adds the folder (the photos folder when none is given): from the folder tree to the path
+    // field, the path, then Enter.
+    void addPhotosFolder(const fs::path& folder = {}) {
         openDialog();
         session.tap(XK_Tab);
-        session.type(photos_.string());
+        session.type((folder.empty() ? photos_ : folder).string());
         session.tap(XK_Return);
         ASSERT_TRUE(program.waitUntilGone(kDialogCaption));
     }
@@ -221,6 +226,106 @@ TEST_F(AddRoads, ReportsTheTimeOfALargeAddAgainstFind) {
     RecordProperty("find_ms", std::to_string(int(findSeconds * 1000)));
     std::cout << "100,000-file add through the window: " << int(addSeconds * 1000) << " ms, find "
               << int(findSeconds * 1000) << " ms, " << addSeconds / findSeconds << "x find\n";
+}
+
+// Links in the chosen folder: one back to the folder that holds it, one to its own subfolder, one
+// from deep inside back up two levels, and one to a photo folder beside it, which users link in.
+TEST_F(AddRoads, LinksListEachPhotoOnceAndNothingBesideTheFolder) {
+    const fs::path home = program.home();
+    photo("wallpaper.png", kYellow, home / "Desktop");  // beside the chosen folder
+    const std::string beach = (photos_ / "Trip/beach.png").string();
+    photo("beach.png", kGreen, home / "Trip");
+    fs::create_directory_symlink("..", photos_ / "loop");
+    fs::create_directory_symlink("2024", photos_ / "sublink");
+    fs::create_directory_symlink("../..", photos_ / "2024/up");
+    fs::create_directory_symlink("../Trip", photos_ / "Trip");
+
+    addPhotosFolder();
+    // The add empties the list file first and saves the list once at its end.
+    ASSERT_TRUE(waitUntil([&] { return fs::file_size(program.work() / kUnviewedFile) > 0; }));
+    EXPECT_EQ(sorted(program.list(kUnviewedFile)), sorted({first_, nested_, beach}));
+    EXPECT_FALSE(program.hasWindow(kBoxCaption));
+}
+
+// Wine gives every prefix a drive that is a link to the root (and a game's prefix too), and the
+// dialog starts at home: the home folder added walks its own tree, not the whole system.
+TEST_F(AddRoads, AHomeWithALinkToTheRootListsTheHomeAlone) {
+    const fs::path home = program.home();
+    const fs::path wine = home / ".wine";
+    const std::string sample = photo("sample.jpg", kGreen, wine / "drive_c/users/Public/Pictures");
+    fs::create_directories(wine / "dosdevices");
+    fs::create_directory_symlink("/", wine / "dosdevices/z:");
+    fs::create_directory_symlink("../drive_c", wine / "dosdevices/c:");
+
+    addPhotosFolder(home);
+    ASSERT_TRUE(waitUntil([&] { return fs::file_size(program.work() / kUnviewedFile) > 0; }, 60s));
+    EXPECT_EQ(sorted(program.list(kUnviewedFile)), sorted({first_, nested_, sample}));
+    EXPECT_FALSE(program.hasWindow(kBoxCaption));
+}
+
+// Makes `count` links in the folder whose target the system takes milliseconds to resolve: a chain
+// of links, each through a target of some two thousand parts, to a name that is not there. A
+// folder of a few thousand of them walks as slowly as a large tree on a slow disk (the scan must
+// look through every link) and is made in a moment.
+void makeSlowLinks(const fs::path& folder, int count) {
+    fs::create_directories(folder / ".chain");
+    std::string dots;
+    for (int i = 0; i < 2000; ++i) dots += "./";
+    fs::create_directory_symlink(dots + ".", folder / ".chain/s0");
+    constexpr int kChain = 38;  // with the link itself, within the system's 40 links in one lookup
+    for (int i = 1; i < kChain; ++i) {
+        fs::create_directory_symlink("s" + std::to_string(i - 1) + "/" + dots + ".",
+                                     folder / (".chain/s" + std::to_string(i)));
+    }
+    for (int i = 0; i < count; ++i) {
+        fs::create_symlink(".chain/s" + std::to_string(kChain - 1) + "/nothing",
+                           folder / ("link " + std::to_string(i)));
+    }
+}
+
+// A long walk through folders without photos: the window still answers, and the window manager's
+// close ends the add there, with the photo found before it kept and the one after it never
+// reached. Links to folders are walked after the rest of the tree, so the order is fixed:
+// start.png, then the slow folder behind a link, then late.png behind a link in it.
+TEST_F(AddRoads, ACloseEndsALongWalkWithoutPhotos) {
+    const fs::path chosen = program.home() / "Scans";
+    const std::string start = photo("start.png", kRed, chosen);
+    photo("late.png", kBlue, program.home() / "Later");
+    makeSlowLinks(program.home() / "Slow", 5000);
+    fs::create_directory_symlink("../Slow", chosen / "slow");
+    fs::create_directory_symlink("../Later", program.home() / "Slow/later");
+
+    addPhotosFolder(chosen);
+    // The first photo's entry in the list box: the walk has begun and the window paints.
+    ASSERT_TRUE(waitUntil([&] { return row(form::kUnviewedBox, 0) == Row::Text; }, 30s));
+    session.holding(XK_Alt_L, [this] { session.tap(XK_F4); });
+    ASSERT_TRUE(program.waitForExit(20s)) << "the program did not close";
+    EXPECT_EQ(program.list(kUnviewedFile), (std::vector{start}));
+}
+
+// Only regular files are photos: a pipe, a socket, a device or a broken link by a photo's name is
+// passed over (a show that picked one could never open it), and a link to a photo is a photo.
+TEST_F(AddRoads, OnlyFilesAndLinksToThemAreListed) {
+    ASSERT_EQ(mkfifo((photos_ / "pipe.jpg").c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (photos_ / "socket.png").string();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(sock);
+    // A device needs the right to make one (root); without it that case is left out.
+    const bool device = mknod((photos_ / "device.gif").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    fs::create_symlink("nowhere.jpg", photos_ / "dead.jpg");
+    fs::create_symlink("pipe.jpg", photos_ / "to pipe.jpg");
+    fs::create_symlink("first.jpg.png", photos_ / "alias.png");
+
+    addPhotosFolder();
+    ASSERT_TRUE(waitUntil([&] { return fs::file_size(program.work() / kUnviewedFile) > 0; }));
+    EXPECT_EQ(sorted(program.list(kUnviewedFile)),
+              sorted({first_, nested_, (photos_ / "alias.png").string()}))
+        << (device ? "with a device" : "without a device");
 }
 
 // The add button keeps the focus through the dialog and the scan, so a key presses it again.
