@@ -93,22 +93,26 @@ TEST_F(FolderDialogRoads, TheTreeHoldsStillAfterItAppearsAndALateClickPicksTheFo
 
     const WindowId dialog = openDialog();
     ASSERT_NE(dialog, 0u) << "no folder dialog";
-    const QRect client = session.clientRect(dialog);
-    // Appeared as the user meets it: given the focus by the window manager, and drawn (no longer
-    // black, to the tree's foot), the long name in sight.
+    // Appeared as the user meets it: given the focus by the window manager, and drawn by itself
+    // (a window mapped but not yet painted shows what lay beneath it: its left margin is then not
+    // the one colour it paints), to the tree's foot, the long name in sight.
     QImage first;
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (session.activeWindow() != dialog || session.pixel(client.center()) == kBlack) {
-                return false;
-            }
+            if (session.activeWindow() != dialog) return false;
             first = treeShot(dialog);
+            const QRgb margin = first.pixel(2, 0);
+            for (int y = 1; y < first.height(); ++y) {
+                if (first.pixel(2, y) != margin) return false;
+            }
             const QRgb foot = first.pixel(first.width() / 2, first.height() - 1);
-            return (foot & 0xFFFFFF) != 0 && rowOfTheLongName(first) >= 0;
+            return (margin & 0xFFFFFF) != 0 && (foot & 0xFFFFFF) != 0 &&
+                   rowOfTheLongName(first) >= 0;
         },
         5s))
         << "the tree with the long name did not appear";
     const auto appeared = std::chrono::steady_clock::now();
+    const QRect client = session.clientRect(dialog);
     const int row = rowOfTheLongName(first);
 
     std::this_thread::sleep_until(appeared + 3s);
