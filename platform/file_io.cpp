@@ -96,7 +96,10 @@ constexpr size_t kTemporaryStemBytes = 200;
 constexpr size_t kTemporarySuffixBytes = 8;
 
 std::string temporaryStemOf(std::string_view fileName) {
-    return "." + std::string(fileName.substr(0, kTemporaryStemBytes)) + ".";
+    std::string stem(1, '.');
+    stem += fileName.substr(0, kTemporaryStemBytes);
+    stem += '.';
+    return stem;
 }
 
 // Creates a new, empty file beside target with the usual creation mode (umask and default ACLs
