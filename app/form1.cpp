@@ -407,7 +407,7 @@ void TForm1::CenterEditText(QLineEdit* edit) {
 }
 
 void TForm1::Knopka_AboutClick() {
-    if (aboutBox_ != nullptr) aboutBox_->showModalCentred();
+    if (aboutBox_ != nullptr && !dialogsCancelledForEnd()) aboutBox_->showModalCentred();
 }
 
 void TForm1::CheckBox1Click() {
@@ -440,6 +440,11 @@ TForm1::LongLoopGuard::~LongLoopGuard() {
         // The handler that ran the loop returns first; then the window closes.
         QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
     }
+}
+
+void TForm1::closeForTheSystem() {
+    cancelDialogsForEnd();
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 // Program start: the application, the main window (which runs its FormCreate), the hidden about
-// box, then the event loop until the main window closes. A start in a working folder another copy
-// owns hands over to that copy instead and ends.
+// box, then the event loop until the main window closes, by its close button or at the system's
+// request (SIGTERM, SIGHUP). A start in a working folder another copy owns hands over to that copy
+// instead and ends.
 
 #include <QApplication>
 #include <string>
@@ -11,7 +12,10 @@
 #include "app/hand_over.h"
 #include "app/lists_read_ahead.h"
 #include "app/program_look.h"
+#include "platform/close_signals.h"
+#include "platform/file_io.h"
 #include "platform/folder_lock.h"
+#include "state/photo_list.h"
 #include "state/settings.h"
 
 int main(int, char** argv) {
@@ -27,6 +31,13 @@ int main(int, char** argv) {
         return 0;
     }
 
+    // A save that was killed (a crash, a `kill -9`) may have left its temporary file beside a list
+    // file; only the copy that owns the folder may remove it, since another's save may be going on.
+    if (workingFolder.held()) {
+        vantoro::removeLeftoverTemporaries(".",
+                                           {vantoro::kUnviewedListFile, vantoro::kViewedListFile});
+    }
+
     // The list files are read while the application starts.
     const std::string settingsFile = vantoro::settingsPath();
     vantoro::ListsReadAhead lists(settingsFile);
@@ -37,6 +48,9 @@ int main(int, char** argv) {
     vantoro::TAboutBox AboutBox;
     Form1.setAboutBox(&AboutBox);
     vantoro::HandOverListener handOver(Form1);
+    // The end of the session (SIGTERM, SIGHUP) closes the window as its close button does: a scan
+    // stops and saves what it found, a show stops, the place is stored.
+    vantoro::CloseSignals closeSignals([&Form1] { Form1.closeForTheSystem(); });
 
     Form1.show();
     return app.exec();

@@ -1,10 +1,12 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
 #include <utility>
 
 #include "platform/errors.h"
@@ -18,6 +20,8 @@ DialogHook& dialogHook() {
     static DialogHook hook;
     return hook;
 }
+
+bool cancelledForEnd = false;
 
 QString displayText(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -108,7 +112,22 @@ QString applicationTitle() {
     return applicationTitleFor(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
 }
 
+void cancelDialogsForEnd() {
+    cancelledForEnd = true;
+    // Each rejection ends its dialog's own event loop; the code that opened it goes on once the
+    // event loop in which this runs has returned to it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+    }
+}
+
+bool dialogsCancelledForEnd() {
+    return cancelledForEnd;
+}
+
 void ShowMessage(std::string_view text) {
+    if (cancelledForEnd) return;
     if (dialogHook()) {
         askHook(DialogCall::Kind::Message, std::string(text));
         return;
@@ -117,6 +136,7 @@ void ShowMessage(std::string_view text) {
 }
 
 bool confirmYesNo(std::string_view text) {
+    if (cancelledForEnd) return false;
     if (dialogHook()) return askHook(DialogCall::Kind::Confirmation, std::string(text));
     ScreenCentredBox box;
     box.setIcon(QMessageBox::Information);
@@ -130,6 +150,7 @@ bool confirmYesNo(std::string_view text) {
 }
 
 std::optional<std::string> browseForFolder(QWidget* parent, std::string_view instruction) {
+    if (cancelledForEnd) return std::nullopt;
     if (dialogHook()) {
         std::string folder;
         if (!askHook(DialogCall::Kind::Folder, std::string(instruction), &folder))
@@ -146,6 +167,11 @@ std::optional<std::string> browseForFolder(QWidget* parent, std::string_view ins
 
 void showError(std::string_view message) {
     std::string text = errorBoxText(message);
+    if (cancelledForEnd) {
+        // Nobody will read a box now; the error is kept where the session keeps the output.
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
     if (dialogHook()) {
         askHook(DialogCall::Kind::Error, std::move(text));
         return;

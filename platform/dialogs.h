@@ -37,6 +37,13 @@ std::optional<std::string> browseForFolder(QWidget* parent, std::string_view ins
 // OK button.
 void showError(std::string_view message);
 
+// The program is ending at the system's request (the end of the session): the dialogs open now are
+// cancelled, and none opens from now on, so that nothing waits for an answer nobody will give.
+// Each returns as if cancelled: the message and error boxes at once, the question as No, the folder
+// dialog with nothing chosen. Dialogs of the program's own (QDialog) are cancelled too.
+void cancelDialogsForEnd();
+bool dialogsCancelledForEnd();
+
 // Tests answer dialogs without opening them. The hook sees every dialog above and returns the
 // answer: true for OK/Yes (and a chosen folder, put into *folder), false for No/cancel. An empty
 // function restores the real dialogs.

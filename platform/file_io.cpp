@@ -87,19 +87,34 @@ std::string followLinks(const std::string& path, const std::string& shownPath) {
     throw EFCreateError(shownPath, ELOOP);
 }
 
+// A temporary file's name: "." + the first kTemporaryStemBytes of the file's name + "." +
+// kTemporarySuffixBytes letters or digits drawn at random. A short stem keeps the name inside the
+// file system's name limit.
+constexpr char kTemporaryLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kTemporaryStemBytes = 200;
+constexpr size_t kTemporarySuffixBytes = 8;
+
+std::string temporaryStemOf(std::string_view fileName) {
+    std::string stem(1, '.');
+    stem += fileName.substr(0, kTemporaryStemBytes);
+    stem += '.';
+    return stem;
+}
+
 // Creates a new, empty file beside target with the usual creation mode (umask and default ACLs
 // apply). Returns -1 with errno set when the folder does not allow it.
 int createTemporaryBeside(const std::string& target, std::string& temporaryPath) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string folder = folderOf(target);
     size_t slash = target.rfind('/');
-    // A short stem keeps the temporary name inside the file system's name limit.
-    std::string stem = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+    const std::string stem = temporaryStemOf(
+        std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix;
-        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof(kLetters) - 1)];
-        temporaryPath = folder + "/." + stem + "." + suffix;
+        for (size_t i = 0; i < kTemporarySuffixBytes; ++i)
+            suffix += kTemporaryLetters[random() % (sizeof(kTemporaryLetters) - 1)];
+        temporaryPath = folder + "/" + stem + suffix;
         int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -245,6 +260,32 @@ void saveFileSafely(const std::string& path, std::string_view bytes) {
     if (::rename(temporaryPath.c_str(), target.c_str()) != 0) throw EFCreateError(shownPath, errno);
     temporary.release();
     syncFolder(folderOf(target));
+}
+
+bool isTemporaryNameOf(std::string_view name, std::string_view fileName) {
+    const std::string stem = temporaryStemOf(fileName);
+    if (name.size() != stem.size() + kTemporarySuffixBytes || !name.starts_with(stem)) return false;
+    const std::string_view letters(kTemporaryLetters, sizeof(kTemporaryLetters) - 1);
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [&](char c) { return letters.find(c) != std::string_view::npos; });
+}
+
+void removeLeftoverTemporaries(const std::string& folder, const std::vector<std::string>& names) {
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    const int dirFd = ::dirfd(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return isTemporaryNameOf(entry->d_name, name);
+        });
+        // Regular files only: a folder or a link of that name is nothing a save made.
+        struct stat info;
+        if (ours && ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }
 
 bool isFolderEntry(int dirFd, const char* name, unsigned char entryType) {

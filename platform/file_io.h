@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantoro {
 
@@ -67,6 +68,14 @@ Text readWholeFileAs(const std::string& path) {
 // path, reason) when the file cannot be created or opened for writing, and EWriteError when fewer
 // bytes could be written (disk full); the old file is then left whole.
 void saveFileSafely(const std::string& path, std::string_view bytes);
+
+// Whether `name` is a temporary file's name that saveFileSafely gives when it saves a file named
+// `fileName` (a name, no folder). A save that is killed before its rename leaves that file behind.
+bool isTemporaryNameOf(std::string_view name, std::string_view fileName);
+// Removes from the folder the regular files whose names are temporary names of the named files:
+// what killed saves of them left behind. Only for a process that owns the folder, since another
+// one's save in progress would lose its file. Failures are ignored: a file that stays does no harm.
+void removeLeftoverTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 // True when the entry named `name` in the folder open as dirFd is a folder, or a link that leads to
 // one; a broken link is not. The entry's own type decides where the file system gives it, so most

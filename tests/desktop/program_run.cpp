@@ -108,6 +108,7 @@ pid_t ProgramRun::launch(const fs::path& log) const {
 void ProgramRun::start() {
     const fs::path log = root_ / "program.log";
     pid_ = launch(log);
+    endedCleanly_ = false;
     mainWindow_ = 0;
     const bool shown = waitUntil([this] {
         const auto window = session_.windowTitled(pid_, kMainCaption);
@@ -143,10 +144,17 @@ int ProgramRun::runAnotherCopy(std::chrono::milliseconds timeout) {
 }
 
 bool ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
-    const bool ended =
-        waitUntil([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, timeout);
-    if (ended) pid_ = -1;
+    int status = 0;
+    const bool ended = waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
+    if (ended) {
+        pid_ = -1;
+        endedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     return ended;
+}
+
+void ProgramRun::signal(int number) const {
+    if (pid_ > 0) ::kill(pid_, number);
 }
 
 Rgb ProgramRun::photoCentre() const {

@@ -73,6 +73,11 @@ class ProgramRun {
     pid_t pid() const { return pid_; }
     // Waits for the program to end by itself; false when it did not within the timeout.
     bool waitForExit(std::chrono::milliseconds timeout = 10s);
+    // How the program ended, once waitForExit saw it end: true when it returned from its main (exit
+    // status 0), false when a signal ended it or it failed.
+    bool endedCleanly() const { return endedCleanly_; }
+    // Sends the program a signal, as the system or the session does (SIGTERM, SIGHUP).
+    void signal(int number) const;
     // Kills the program (SIGKILL), as a crash or the system would end it: it cleans nothing up.
     void kill();
     // Starts one more copy of the program in this run's folders (its log is another.log) and waits
@@ -122,6 +127,7 @@ class ProgramRun {
     std::vector<std::string> environment_;
     double scale_ = 1;
     pid_t pid_ = -1;
+    bool endedCleanly_ = false;
     WindowId mainWindow_ = 0;
 };
 

@@ -443,6 +443,11 @@ void XSession::askToMaximise(WindowId window) {
          long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)), kFromUser});
 }
 
+void XSession::askToClose(WindowId window) {
+    constexpr long kFromUser = 2;
+    sendToWindowManager(display_, window, "_NET_CLOSE_WINDOW", {CurrentTime, kFromUser});
+}
+
 void XSession::iconify(WindowId window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     sync();

@@ -97,6 +97,9 @@ class XSession {
     void askToMaximise(WindowId window);
     // Iconifies the window as its minimise button does (ICCCM WM_CHANGE_STATE).
     void iconify(WindowId window);
+    // Asks the window manager to close the window, as a task bar's close does
+    // (_NET_CLOSE_WINDOW): the window manager sends it WM_DELETE_WINDOW, as for its close button.
+    void askToClose(WindowId window);
     // Maps a window of another program over the area (the test's own connection owns it), and
     // waits until the window manager has made it the active window.
     WindowId openOtherWindow(QRect area);

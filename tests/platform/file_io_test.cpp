@@ -161,5 +161,61 @@ TEST(SaveFileSafely, NoRoomLeavesTheOldFileWhole) {
     EXPECT_EQ(report, "");
 }
 
+TEST(LeftoverTemporaries, OnlyTheNamesASaveGivesAreTemporaryNames) {
+    const std::string list = "Not_Viewed_Photos.txt";
+    const std::string longName(300, 'n');
+    const struct {
+        const char* why;
+        std::string name, fileName;
+        bool temporary;
+    } cases[] = {
+        {"a save's name", ".Not_Viewed_Photos.txt.Ab3dEf9h", list, true},
+        {"digits alone", ".Not_Viewed_Photos.txt.01234567", list, true},
+        {"a long name's stem is cut", "." + longName.substr(0, 200) + ".zzzzzzzz", longName, true},
+        {"the long name uncut", "." + longName + ".zzzzzzzz", longName, false},
+        {"the file itself", list, list, false},
+        {"not hidden", "Not_Viewed_Photos.txt.Ab3dEf9h", list, false},
+        {"a suffix too short", ".Not_Viewed_Photos.txt.Ab3dEf9", list, false},
+        {"a suffix too long", ".Not_Viewed_Photos.txt.Ab3dEf9hX", list, false},
+        {"not a letter or digit", ".Not_Viewed_Photos.txt.Ab3-Ef9h", list, false},
+        {"a user's copy", ".Not_Viewed_Photos.txt.bak", list, false},
+        {"another file's", ".Viewed_Photos.txt.Ab3dEf9h", list, false},
+        {"letter case differs", ".not_viewed_photos.txt.Ab3dEf9h", list, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isTemporaryNameOf(c.name, c.fileName), c.temporary) << c.why;
+}
+
+// A save killed before its rename (here by the file-size limit's signal) leaves its temporary file;
+// the clean-up takes exactly that and leaves everything else of the folder.
+TEST(LeftoverTemporaries, WhatAKilledSaveLeftIsRemovedAndNothingElse) {
+    ScratchFolder folder;
+    writeBytes("list.txt", "old\r\n");
+    const std::string report = inChildProcess(false, [] {
+        struct rlimit limit {
+            4096, RLIM_INFINITY
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        saveFileSafely("list.txt", std::string(10000, 'n'));
+        return std::string("the save was not killed");
+    });
+    ASSERT_EQ(report.rfind("child process died", 0), 0u) << report;
+    std::vector<std::string> names = namesIn(folder.path());
+    ASSERT_EQ(names.size(), 2u) << "no temporary file left behind";
+    const std::string leftover = names[0] == "list.txt" ? names[1] : names[0];
+    EXPECT_TRUE(isTemporaryNameOf(leftover, "list.txt")) << leftover;
+
+    // What is not a killed save's: other names, another file's, a folder and a link by the name.
+    writeBytes(".list.txt.bak", "mine");
+    writeBytes(".other.txt.Ab3dEf9h", "another file's");
+    ::mkdir(".list.txt.Folder01", 0755);
+    ASSERT_EQ(::symlink("list.txt", ".list.txt.Link0001"), 0);
+    removeLeftoverTemporaries(folder.path(), {"list.txt"});
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{".list.txt.Folder01", ".list.txt.Link0001", ".list.txt.bak",
+                                        ".other.txt.Ab3dEf9h", "list.txt"}));
+    EXPECT_EQ(readBytes("list.txt"), "old\r\n");
+}
+
 }  // namespace
 }  // namespace vantoro
