@@ -15,7 +15,7 @@ void DesktopTest::TearDown() {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    program.keepScreenshot(name);
+    program.keepWhatFailed(name);
 }
 
 std::string DesktopTest::photo(const std::string& name, Rgb colour, const fs::path& folder) const {

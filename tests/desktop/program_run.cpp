@@ -225,10 +225,16 @@ std::vector<std::string> ProgramRun::trashed() const {
     return names;
 }
 
-void ProgramRun::keepScreenshot(const std::string& name) const {
+void ProgramRun::keepWhatFailed(const std::string& name) const {
     const fs::path folder = fs::path(VANTORO_DESKTOP_SHOTS);
     fs::create_directories(folder);
     session_.grabScreen().save(QString::fromStdString((folder / (name + ".png")).string()));
+    // What the program (and a second copy) wrote, which the run's folder takes with it.
+    std::error_code missing;
+    for (const char* log : {"program.log", "another.log"}) {
+        fs::copy_file(root_ / log, folder / (name + "." + log),
+                      fs::copy_options::overwrite_existing, missing);
+    }
 }
 
 }  // namespace vantoro::desktop

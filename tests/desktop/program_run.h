@@ -114,8 +114,9 @@ class ProgramRun {
     // Names of the files in the trash.
     std::vector<std::string> trashed() const;
 
-    // Keeps a screenshot beside the run's files (for a failing test).
-    void keepScreenshot(const std::string& name) const;
+    // Keeps a screenshot and the program's output in the failed tests' folder, named after the
+    // test.
+    void keepWhatFailed(const std::string& name) const;
 
   private:
     // Starts a copy of the program in this run's folders with its output in the log.
