@@ -16,6 +16,7 @@
 // clang-format on
 
 #include "platform/errors.h"
+#include "view/colour_profile.h"
 #include "view/colour_rows.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
@@ -87,17 +88,27 @@ int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors
 using SampleArrayMaker = JSAMPARRAY (*)(j_common_ptr, int pool, JDIMENSION samplesPerRow,
                                         JDIMENSION rows);
 
+// The samples libjpeg-turbo rounds each row of a sample array up to, so that its vector routines
+// may read and write whole vectors past a row's end: twice its alignment of 32 bytes.
+constexpr JDIMENSION kRowRounding = 64;
+
 // The library's sample arrays (its working rows), made by its memory manager's own maker, kept
 // at client_data, with every sample set to the centre value. Its vector routines read parts of
-// those rows that it never writes (4 x 2 luma sampling, for one), and no byte that reaches the
-// picture may depend on memory nobody wrote. The centre value is what a block whose data never
-// came decodes to.
+// those rows that it never writes (4 x 2 luma sampling, for one), also the padding it rounds each
+// row up to (1 x 4, 3 x 1, 2 x 4 arithmetic-coded, among others), and no byte that reaches the
+// picture may depend on memory nobody wrote. So each row is asked for rounded up as the library
+// rounds it, and defined whole. The centre value is what a block whose data never came decodes
+// to.
 JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPerRow,
                               JDIMENSION rows) {
     const auto makeArray = *static_cast<const SampleArrayMaker*>(cinfo->client_data);
-    const JSAMPARRAY array = makeArray(cinfo, pool, samplesPerRow, rows);
+    const JDIMENSION rounded =
+        samplesPerRow + (kRowRounding - samplesPerRow % kRowRounding) % kRowRounding;
+    // Past the largest row the library can make its own maker fails as it would have.
+    const JDIMENSION asked = rounded >= samplesPerRow ? rounded : samplesPerRow;
+    const JSAMPARRAY array = makeArray(cinfo, pool, asked, rows);
     for (JDIMENSION row = 0; row < rows; ++row)
-        std::memset(array[row], CENTERJSAMPLE, samplesPerRow * sizeof(JSAMPLE));
+        std::memset(array[row], CENTERJSAMPLE, asked * sizeof(JSAMPLE));
     return array;
 }
 
@@ -124,7 +135,8 @@ class JpegDecoder final : public FileDecoder {
         header.width = static_cast<int>(cinfo_.image_width);
         header.height = static_cast<int>(cinfo_.image_height);
         header.orientation = exifOrientation(data_, size_);
-        if (profile_ != nullptr) header.colourProfile.assign(profile_, profile_ + profileLength_);
+        if (profile_ != nullptr && profileLength_ <= kLargestColourProfile)
+            header.colourProfile.assign(profile_, profile_ + profileLength_);
         return header;
     }
 
@@ -141,7 +153,7 @@ class JpegDecoder final : public FileDecoder {
         if (!readScanlines(picture))
             return {
                 PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code)), {}};
-        return {PixelsEnd::Complete, nullptr, unmade_};
+        return {PixelsEnd::Complete, nullptr, {unmade_}};
     }
 
     // Once the header is accepted, a failure leaves the picture at the photo's size.

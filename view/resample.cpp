@@ -151,6 +151,37 @@ void addApart(const RowsApart& rows, int from, int to, bool& start, size_t n,
     }
 }
 
+// Adds stored rows [from, to): those in the raster a block at a time, the blank runs among them
+// each read once and added as many times as they have rows, so that the raster's pages under a
+// blank run are never read.
+template <class Acc>
+void addStored(const ConstRaster& source, int from, int to, bool& start, size_t n,
+               Acc* __restrict sums) {
+    int y = from;
+    if (source.blank != nullptr) {
+        const BlankRows& blank = *source.blank;
+        for (size_t at = blank.runFrom(y); at < blank.runs.size() && blank.runs[at].first < to;
+             ++at) {
+            const BlankRows::Run& run = blank.runs[at];
+            const int runFrom = std::max(run.first, y);
+            const int runTo = std::min(run.end, to);
+            if (runFrom > y) {
+                addBlock(source.bits + static_cast<size_t>(y) * source.stride, source.stride,
+                         runFrom - y, start, n, sums);
+                start = false;
+            }
+            addRowTimes(blank.block.data() + run.start, runTo - runFrom, start, n, sums);
+            start = false;
+            y = runTo;
+        }
+    }
+    if (to > y) {
+        addBlock(source.bits + static_cast<size_t>(y) * source.stride, source.stride, to - y, start,
+                 n, sums);
+        start = false;
+    }
+}
+
 // Sums the span's source rows column by column (each byte a channel of its own) into one
 // intermediate row: those held apart above, the stored ones, those held apart below. Acc must
 // hold 255 times the span's row count.
@@ -162,10 +193,7 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const int storedTo = std::clamp(source.storedTo(), storedFrom, end);
     bool start = true;
     if (storedFrom > rows.first) addApart(*source.above, rows.first, storedFrom, start, n, sums);
-    if (storedTo > storedFrom) {
-        addBlock(source.row(storedFrom), source.stride, storedTo - storedFrom, start, n, sums);
-        start = false;
-    }
+    if (storedTo > storedFrom) addStored(source, storedFrom, storedTo, start, n, sums);
     if (end > storedTo) addApart(*source.below, storedTo, end, start, n, sums);
 }
 
