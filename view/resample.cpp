@@ -197,6 +197,28 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     if (end > storedTo) addApart(*source.below, storedTo, end, start, n, sums);
 }
 
+// The colour of a destination row whose footprint lies wholly within one blank run, else nullptr:
+// the average of one colour is that colour, and such a row is painted, not summed.
+const uint8_t* blankFootprint(const ConstRaster& source, Span rows) {
+    if (source.blank == nullptr) return nullptr;
+    const BlankRows& blank = *source.blank;
+    const size_t at = blank.runFrom(rows.first);
+    if (at == blank.runs.size()) return nullptr;
+    const BlankRows::Run& run = blank.runs[at];
+    if (run.first > rows.first || run.end < rows.first + rows.count) return nullptr;
+    return blank.block.data() + run.start;
+}
+
+// Paints destination row y with the pixel at `colour`; true when it did (see blankFootprint).
+bool paintedBlank(const ConstRaster& source, Span rows, const Raster& destination, int y) {
+    const uint8_t* colour = blankFootprint(source, rows);
+    if (colour == nullptr) return false;
+    uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
+    for (int x = 0; x < destination.width; ++x)
+        std::memcpy(out + 4 * static_cast<size_t>(x), colour, 4);
+    return true;
+}
+
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
 // m = ceil(2^s / n), e = m * n - 2^s < n, and x * e < 2^s, (x * m) >> s == floor(x / n).
 uint64_t reciprocal(uint32_t n, int shift) {
@@ -248,6 +270,7 @@ void boxPacked(const ConstRaster& source, const Raster& destination,
     std::vector<uint16_t> sums((static_cast<size_t>(source.width) + FixedWidth) * 4, 0);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
@@ -280,6 +303,7 @@ void boxWide(const ConstRaster& source, const Raster& destination, const std::ve
     std::vector<uint16_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
@@ -302,6 +326,7 @@ void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
     std::vector<uint64_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
