@@ -78,15 +78,12 @@ void Picture::setBlankRows(int first, int end, uint32_t argb) {
     if (!blank_.runs.empty()) first = std::max(first, blank_.runs.back().end);
     end = std::min(end, storedRows());
     if (end <= first) return;
-    // Runs of one colour share its row.
-    size_t start = blank_.block.size();
-    for (const BlankRows::Run& run : blank_.runs) {
+    // Runs of one colour share its row: the block holds a row for each colour.
+    size_t start = 0;
+    for (; start < blank_.block.size(); start += bytesPerLine()) {
         uint32_t colour;
-        std::memcpy(&colour, blank_.block.data() + run.start, 4);
-        if (colour == argb) {
-            start = run.start;
-            break;
-        }
+        std::memcpy(&colour, blank_.block.data() + start, 4);
+        if (colour == argb) break;
     }
     if (start == blank_.block.size()) {
         const std::vector<uint32_t> pixels(static_cast<size_t>(width_), argb);
