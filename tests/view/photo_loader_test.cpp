@@ -234,6 +234,14 @@ TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
         EXPECT_LT(bytesRead() - before, uint64_t{1} << 20);
         EXPECT_TRUE(picture.empty());
     }
+    // A header within the limit as far on is looked at the same way, and the file then read whole
+    // from its start.
+    const Bytes behindMarkers = jpegClaiming(16, 16, 3);
+    Picture loaded, decoded;
+    loadPhotoByPath(folder.write("small-behind-markers.jpg", behindMarkers), loaded);
+    decodeInto(*makeJpegDecoder(behindMarkers.data(), behindMarkers.size()), decoded);
+    ASSERT_EQ(loaded.width(), 16);
+    EXPECT_EQ(test::allPixels(loaded), test::allPixels(decoded));
 }
 
 TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
