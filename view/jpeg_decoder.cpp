@@ -112,6 +112,30 @@ JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPe
     return array;
 }
 
+// The bytes of colour profile the markers before the first scan carry (the ICC chunks of APP2
+// markers, without their own headers): what the profile libjpeg would put together from them is
+// at most, and exactly when they are consistent.
+size_t profileBytesBeforeFirstScan(const uint8_t* data, size_t size) {
+    static constexpr uint8_t kIccName[] = "ICC_PROFILE";  // with its terminating 0
+    constexpr size_t kChunkHeader = sizeof kIccName + 2;  // the name, sequence and count
+    size_t total = 0;
+    size_t at = 2;  // past the start of the image
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uint8_t code = data[at + 1];
+        if (code == 0xFF) {  // fill before a marker
+            ++at;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) break;  // the first scan, or the end
+        const size_t length = size_t{data[at + 2]} << 8 | data[at + 3];
+        if (code == JPEG_APP0 + 2 && length >= 2 + kChunkHeader && at + 4 + kChunkHeader <= size &&
+            std::equal(kIccName, kIccName + sizeof kIccName, data + at + 4))
+            total += length - 2 - kChunkHeader;
+        at += 2 + length;
+    }
+    return total;
+}
+
 // The most rows read at once.
 constexpr int kBandRows = 16;
 
@@ -178,7 +202,10 @@ class JpegDecoder final : public FileDecoder {
         cinfo_.mem->max_memory_to_use = static_cast<long>(photoMemoryLimit());
         cinfo_.progress = &progress_;
         jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept
+        // Where an ICC profile is kept; markers that carry more profile than the view converts by
+        // are not kept at all, rather than copied twice to be left out (view/colour_profile.h).
+        if (profileBytesBeforeFirstScan(data_, size_) <= kLargestColourProfile)
+            jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&cinfo_, TRUE);
 
         cinfo_.do_block_smoothing = TRUE;
