@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -192,6 +193,20 @@ size_t FileReader::read(char* out, size_t count) {
     size_t done = 0;
     while (done < count) {
         const ssize_t got = ::read(fd_, out + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EFOpenError(fullPathOf(path_), errno);
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+size_t FileReader::readAt(uint64_t offset, char* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t at = offset + done;
+        if (at > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) break;
+        const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EFOpenError(fullPathOf(path_), errno);
         if (got == 0) break;

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and safe replacement of a file's content.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class FileReader {
     // Reads until count bytes are in or the file ends; returns how many came. Throws EFOpenError
     // when a read fails.
     size_t read(char* out, size_t count);
+    // Reads up to count bytes at offset, leaving where read goes on from as it was; returns how
+    // many came (fewer at the file's end). Throws EFOpenError when a read fails.
+    size_t readAt(uint64_t offset, char* out, size_t count);
 
     // Reads the rest of the file into a text that starts with `head` (what read gave so far):
     // room(n) makes the text n bytes long, keeping the bytes already in it, and gives its start.

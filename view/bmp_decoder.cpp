@@ -256,19 +256,49 @@ PixelData checkRunLength(const ByteReader& in, const Header& h) {
     return data;
 }
 
+// The rows of a bottom-up picture that run-length data never wrote: as the data go up the picture,
+// the runs of rows between those written, turned into the picture's runs, top to bottom.
+class RowsSkipped {
+  public:
+    explicit RowsSkipped(int height) : height_(height) {}
+    // Row y, counted from the bottom, is written (rows are met bottom to top).
+    void written(int64_t y) {
+        if (y == lastWritten_) return;
+        if (y > lastWritten_ + 1) skip(lastWritten_ + 1, y);
+        lastWritten_ = y;
+    }
+    // The runs of rows never written, black (every byte 0, as the picture started), top to bottom.
+    std::vector<UnmadeRows> runs() {
+        if (lastWritten_ + 1 < height_) skip(lastWritten_ + 1, height_);
+        lastWritten_ = height_;
+        return {runs_.rbegin(), runs_.rend()};
+    }
+
+  private:
+    void skip(int64_t from, int64_t to) {  // rows [from, to) from the bottom
+        runs_.push_back({static_cast<int>(height_ - to), static_cast<int>(height_ - from), 0});
+    }
+    int height_;
+    int64_t lastWritten_ = -1;
+    std::vector<UnmadeRows> runs_;
+};
+
 // Run-length data, 8 or 4 bits a pixel, bottom row first, into a black picture. Pixels that the
 // runs skip (end of line, delta, data that stop early) stay black; runs past the right edge are
-// cut off.
-void decodeRunLength(const ByteReader& in, const Header& h, const PixelData& data,
-                     Picture& picture) {
+// cut off. Returns the runs of rows never written.
+std::vector<UnmadeRows> decodeRunLength(const ByteReader& in, const Header& h,
+                                        const PixelData& data, Picture& picture) {
     const std::array<uint32_t, 256>& palette = data.palette;
     const uint64_t end = data.end;
     const bool fourBits = h.compression == kRle4;
     int64_t x = 0;
     int64_t y = 0;  // counted from the bottom row
+    RowsSkipped skipped(h.height);
     auto put = [&](uint8_t index) {
-        if (x < h.width)
+        if (x < h.width) {
+            skipped.written(y);
             std::memcpy(pictureRow(picture, h, static_cast<int>(y)) + x * 4, &palette[index], 4);
+        }
         ++x;
     };
     size_t pos = h.pixelOffset;
@@ -287,9 +317,9 @@ void decodeRunLength(const ByteReader& in, const Header& h, const PixelData& dat
             x = 0;
             ++y;
         } else if (value == 1) {  // end of bitmap
-            return;
+            break;
         } else if (value == 2) {  // delta
-            if (pos + 2 > end) return;
+            if (pos + 2 > end) break;
             x += in.u8(pos);
             y += in.u8(pos + 1);
             pos += 2;
@@ -304,6 +334,7 @@ void decodeRunLength(const ByteReader& in, const Header& h, const PixelData& dat
             pos += bytes + (bytes & 1);
         }
     }
+    return skipped.runs();
 }
 
 // Into a black picture: the rows the file lacks are black rather than whatever the memory held.
@@ -319,7 +350,7 @@ PixelsOutcome decodeStraight32(const ByteReader& in, const Header& h, Picture& p
     // top of one stored bottom row first.
     const UnmadeRows lacking =
         h.topDown ? UnmadeRows{rows, h.height, 0} : UnmadeRows{0, h.height - rows, 0};
-    return {PixelsEnd::Partial, std::make_exception_ptr(EReadError()), lacking};
+    return {PixelsEnd::Partial, std::make_exception_ptr(EReadError()), {lacking}};
 }
 
 enum class Layout { Straight32, RunLength, Uncompressed };
@@ -352,8 +383,7 @@ class BmpDecoder final : public FileDecoder {
             case Layout::Straight32:
                 return decodeStraight32(in_, h_, picture);
             case Layout::RunLength:
-                decodeRunLength(in_, h_, data_, picture);
-                break;
+                return {PixelsEnd::Complete, nullptr, decodeRunLength(in_, h_, data_, picture)};
             case Layout::Uncompressed:
                 decodeUncompressed(in_, h_, data_, picture);
                 break;

@@ -19,7 +19,7 @@ void ignoreLibraryError(cmsContext, cmsUInt32Number, const char*) {}
 }  // namespace
 
 SrgbConversion::SrgbConversion(const std::vector<uint8_t>& profile) {
-    if (profile.empty()) return;
+    if (profile.empty() || profile.size() > kLargestColourProfile) return;
     // A broken profile is the photo's problem, not the user's: nothing is printed.
     static const bool quiet = (cmsSetLogErrorHandler(ignoreLibraryError), true);
     (void)quiet;

@@ -3,6 +3,7 @@
 // from a phone) is shown in sRGB, the colours the screen shows, converted with Little CMS. A photo
 // without a profile is sRGB already and costs nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,10 +12,17 @@
 
 namespace vantoro {
 
+// The largest colour profile a photo's colours are converted by, 1 MiB: far beyond the RGB profile
+// of any camera, phone or editor (a few kilobytes; one built on a lookup table some hundred), and
+// small enough that building the conversion costs little beside the photo, whose cost otherwise
+// grows with the profile's tables. A decoder leaves a larger profile out of the header, and the
+// photo is shown as stored, as with a profile the library rejects.
+constexpr size_t kLargestColourProfile = size_t{1} << 20;
+
 // The conversion of pixels (blue, green, red, fourth byte) from an RGB profile to sRGB, perceptual
 // intent, in place; made once, to be used on as many pixels as wanted, from any thread. A profile
-// the library rejects, or one that is not for RGB colours, converts nothing: the pixels stay as
-// they are.
+// the library rejects, one that is not for RGB colours, or one larger than kLargestColourProfile,
+// converts nothing: the pixels stay as they are.
 class SrgbConversion {
   public:
     explicit SrgbConversion(const std::vector<uint8_t>& profile);

@@ -11,7 +11,8 @@
 //   "Can't allocate the DIB handle";
 // - pixels complete: the new photo;
 // - pixels partial: the new size with the rows the data made, then the error if there is one;
-//   the rows a decoder reports it did not make are held apart as the colour it gives them;
+//   the rows a decoder reports it did not make are held apart as the colour it gives them,
+//   wherever they lie, so that they cost nothing whatever the header claims;
 // - pixels damaged (JPEG): all white at the photo's size, then the error;
 // - pixels rejected: the picture as it was, then the error.
 // The orientation and the colour profile come from the header and are set on the picture only
@@ -37,9 +38,10 @@ struct PhotoHeader {
 
 enum class PixelsEnd { Complete, Partial, Damaged, Rejected };
 
-// Rows [first, end) a decoder did not make (the file ended, or an image covers only part of its
-// picture), at the top or at the bottom of the picture. They show `colour` (0xAARRGGBB), and take
-// no memory: decodeInto holds them apart as that colour.
+// Rows [first, end) a decoder did not make (the file ended, an image covers only part of its
+// picture, a run-length bitmap skipped them), anywhere in the picture. They show `colour`
+// (0xAARRGGBB), and take no memory: decodeInto holds them apart as that colour, and nothing reads
+// the raster's pages under them.
 struct UnmadeRows {
     int first = 0;
     int end = 0;
@@ -48,8 +50,8 @@ struct UnmadeRows {
 
 struct PixelsOutcome {
     PixelsEnd end = PixelsEnd::Complete;
-    std::exception_ptr error;  // thrown by decodeInto once the picture is as the end says
-    UnmadeRows unmade;         // with a complete or partial end
+    std::exception_ptr error;        // thrown by decodeInto once the picture is as the end says
+    std::vector<UnmadeRows> unmade;  // with a complete or partial end; top to bottom, apart
 };
 
 // Told about a photo's pixels while they are being decoded, so that work on the rows already

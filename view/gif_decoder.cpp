@@ -100,17 +100,19 @@ class GifDecoder final : public FileDecoder {
             header.width = frame.Left + frame.Width;
             header.height = frame.Top + frame.Height;
         }
-        // Black from the start: a large screen then costs nothing beyond the part the image covers.
+        // Black from the start: a large screen then costs nothing beyond the rows the image covers.
         header.startsBlack = true;
         return header;
     }
 
     PixelsOutcome decodePixels(Picture& picture) override {
         PixelsOutcome outcome = rejectedOnInvalidGraphic([&] { drawFirstImage(picture); });
-        // The screen below the image stays as it started, black: it needs no rows of its own.
+        // The screen above and below the image stays as it started, black: it needs no rows of its
+        // own.
         const GifImageDesc& frame = gif_->Image;
-        outcome.unmade = {std::clamp(frame.Top + frame.Height, 0, picture.height()),
-                          picture.height(), 0};
+        const int top = std::clamp(frame.Top, 0, picture.height());
+        const int bottom = std::clamp(frame.Top + frame.Height, top, picture.height());
+        outcome.unmade = {{0, top, 0}, {bottom, picture.height(), 0}};
         return outcome;
     }
 

@@ -16,6 +16,7 @@
 // clang-format on
 
 #include "platform/errors.h"
+#include "view/colour_profile.h"
 #include "view/colour_rows.h"
 #include "view/decoders.h"
 #include "view/exif_orientation.h"
@@ -87,18 +88,52 @@ int firstFillRow(const jpeg_decompress_struct& cinfo, const ErrorManager& errors
 using SampleArrayMaker = JSAMPARRAY (*)(j_common_ptr, int pool, JDIMENSION samplesPerRow,
                                         JDIMENSION rows);
 
+// The samples libjpeg-turbo rounds each row of a sample array up to, so that its vector routines
+// may read and write whole vectors past a row's end: twice its alignment of 32 bytes.
+constexpr JDIMENSION kRowRounding = 64;
+
 // The library's sample arrays (its working rows), made by its memory manager's own maker, kept
 // at client_data, with every sample set to the centre value. Its vector routines read parts of
-// those rows that it never writes (4 x 2 luma sampling, for one), and no byte that reaches the
-// picture may depend on memory nobody wrote. The centre value is what a block whose data never
-// came decodes to.
+// those rows that it never writes (4 x 2 luma sampling, for one), also the padding it rounds each
+// row up to (1 x 4, 3 x 1, 2 x 4 arithmetic-coded, among others), and no byte that reaches the
+// picture may depend on memory nobody wrote. So each row is asked for rounded up as the library
+// rounds it, and defined whole. The centre value is what a block whose data never came decodes
+// to.
 JSAMPARRAY definedSampleArray(j_common_ptr cinfo, int pool, JDIMENSION samplesPerRow,
                               JDIMENSION rows) {
     const auto makeArray = *static_cast<const SampleArrayMaker*>(cinfo->client_data);
-    const JSAMPARRAY array = makeArray(cinfo, pool, samplesPerRow, rows);
+    const JDIMENSION rounded =
+        samplesPerRow + (kRowRounding - samplesPerRow % kRowRounding) % kRowRounding;
+    // Past the largest row the library can make its own maker fails as it would have.
+    const JDIMENSION asked = rounded >= samplesPerRow ? rounded : samplesPerRow;
+    const JSAMPARRAY array = makeArray(cinfo, pool, asked, rows);
     for (JDIMENSION row = 0; row < rows; ++row)
-        std::memset(array[row], CENTERJSAMPLE, samplesPerRow * sizeof(JSAMPLE));
+        std::memset(array[row], CENTERJSAMPLE, asked * sizeof(JSAMPLE));
     return array;
+}
+
+// The bytes of colour profile the markers before the first scan carry (the ICC chunks of APP2
+// markers, without their own headers): what the profile libjpeg would put together from them is
+// at most, and exactly when they are consistent.
+size_t profileBytesBeforeFirstScan(const uint8_t* data, size_t size) {
+    static constexpr uint8_t kIccName[] = "ICC_PROFILE";  // with its terminating 0
+    constexpr size_t kChunkHeader = sizeof kIccName + 2;  // the name, sequence and count
+    size_t total = 0;
+    size_t at = 2;  // past the start of the image
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uint8_t code = data[at + 1];
+        if (code == 0xFF) {  // fill before a marker
+            ++at;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) break;  // the first scan, or the end
+        const size_t length = size_t{data[at + 2]} << 8 | data[at + 3];
+        if (code == JPEG_APP0 + 2 && length >= 2 + kChunkHeader && at + 4 + kChunkHeader <= size &&
+            std::equal(kIccName, kIccName + sizeof kIccName, data + at + 4))
+            total += length - 2 - kChunkHeader;
+        at += 2 + length;
+    }
+    return total;
 }
 
 // The most rows read at once.
@@ -124,7 +159,8 @@ class JpegDecoder final : public FileDecoder {
         header.width = static_cast<int>(cinfo_.image_width);
         header.height = static_cast<int>(cinfo_.image_height);
         header.orientation = exifOrientation(data_, size_);
-        if (profile_ != nullptr) header.colourProfile.assign(profile_, profile_ + profileLength_);
+        if (profile_ != nullptr && profileLength_ <= kLargestColourProfile)
+            header.colourProfile.assign(profile_, profile_ + profileLength_);
         return header;
     }
 
@@ -141,7 +177,7 @@ class JpegDecoder final : public FileDecoder {
         if (!readScanlines(picture))
             return {
                 PixelsEnd::Damaged, std::make_exception_ptr(EJPEG(errors_.library.msg_code)), {}};
-        return {PixelsEnd::Complete, nullptr, unmade_};
+        return {PixelsEnd::Complete, nullptr, {unmade_}};
     }
 
     // Once the header is accepted, a failure leaves the picture at the photo's size.
@@ -166,7 +202,10 @@ class JpegDecoder final : public FileDecoder {
         cinfo_.mem->max_memory_to_use = static_cast<long>(photoMemoryLimit());
         cinfo_.progress = &progress_;
         jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile is kept
+        // Where an ICC profile is kept; markers that carry more profile than the view converts by
+        // are not kept at all, rather than copied twice to be left out (view/colour_profile.h).
+        if (profileBytesBeforeFirstScan(data_, size_) <= kLargestColourProfile)
+            jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&cinfo_, TRUE);
 
         cinfo_.do_block_smoothing = TRUE;

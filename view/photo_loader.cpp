@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
+#include "view/claimed_size.h"
 #include "view/decoders.h"
 #include "view/photo_memory.h"
 
@@ -16,6 +19,9 @@ namespace {
 
 // The first bytes every photo file must have, whatever its type: a bitmap's two headers.
 constexpr size_t kMinimumSize = 54;
+// The bytes read before the header is looked at: every format's size but a JPEG's behind large
+// markers and a TIFF's directory further on, which are read where they lie.
+constexpr size_t kHeadSize = 64 * 1024;
 
 // Sizes the raster the pixels go into to the header's size. When it cannot be made the view's
 // picture goes empty, whether or not it is that raster: setSize empties its own picture first.
@@ -35,14 +41,17 @@ void sizeRaster(Picture& raster, Picture& view, const PhotoHeader& header) {
 struct DecoderEntry {
     std::string_view extension;
     DecoderFactory make;
+    PhotoFormat format;
 };
 
 // A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
 // valid.
 constexpr DecoderEntry kDecoders[] = {
-    {"jpg", makeJpegDecoder},  {"jpeg", makeJpegDecoder}, {"jfif", makeJpegDecoder},
-    {"jpe", makeJpegDecoder},  {"png", makePngDecoder},   {"gif", makeGifDecoder},
-    {"tiff", makeTiffDecoder}, {"tif", makeTiffDecoder},  {"bmp", makeBmpDecoder},
+    {"jpg", makeJpegDecoder, PhotoFormat::Jpeg},  {"jpeg", makeJpegDecoder, PhotoFormat::Jpeg},
+    {"jfif", makeJpegDecoder, PhotoFormat::Jpeg}, {"jpe", makeJpegDecoder, PhotoFormat::Jpeg},
+    {"png", makePngDecoder, PhotoFormat::Png},    {"gif", makeGifDecoder, PhotoFormat::Gif},
+    {"tiff", makeTiffDecoder, PhotoFormat::Tiff}, {"tif", makeTiffDecoder, PhotoFormat::Tiff},
+    {"bmp", makeBmpDecoder, PhotoFormat::Bmp},
 };
 
 const DecoderEntry* entryFor(std::string_view extension) {
@@ -64,13 +73,18 @@ PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Pic
     return decoder.decodePixels(target);
 }
 
-// The rows a decoder did not make, as the colour it gives them, held apart.
-void holdUnmade(Picture& picture, const UnmadeRows& unmade) {
-    if (unmade.end <= unmade.first) return;
-    if (unmade.end >= picture.height()) {
-        picture.fillFrom(unmade.first, unmade.colour);
-    } else if (unmade.first == 0) {
-        picture.setTopRows(unmade.end, unmade.colour);
+// The rows a decoder did not make, as the colour it gives them, held apart: from the top, to the
+// bottom, or as blank runs in between.
+void holdUnmade(Picture& picture, const std::vector<UnmadeRows>& unmade) {
+    for (const UnmadeRows& rows : unmade) {
+        if (rows.end <= rows.first) continue;
+        if (rows.end >= picture.height()) {
+            picture.fillFrom(rows.first, rows.colour);
+        } else if (rows.first == 0) {
+            picture.setTopRows(rows.end, rows.colour);
+        } else {
+            picture.setBlankRows(rows.first, rows.end, rows.colour);
+        }
     }
 }
 
@@ -130,14 +144,31 @@ std::string extensionOf(const std::string& path) {
 void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* watcher,
                      FileBuffer* buffer) {
     FileReader file(path, FileKinds::RegularOnly);
-    char head[kMinimumSize];
-    if (file.read(head, kMinimumSize) < kMinimumSize) throw EReadError();
+    std::string head(kHeadSize, '\0');
+    head.resize(file.read(head.data(), kHeadSize));
+    if (head.size() < kMinimumSize) throw EReadError();
     DecoderFactory make = makeBmpDecoder;
+    PhotoFormat format = PhotoFormat::Bmp;
     if (head[0] != 'B' || head[1] != 'M') {
         const std::string extension = extensionOf(path);
         const DecoderEntry* entry = entryFor(extension);
         if (!entry) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
         make = entry->make;
+        format = entry->format;
+    }
+    // A header claiming a picture no raster could hold is refused as the raster would be, before
+    // the rest of the file is read: a huge file costs its header, not its length.
+    const std::optional<ClaimedSize> claimed =
+        claimedSize(format, [&](uint64_t offset, uint8_t* out, size_t count) {
+            if (offset < head.size() && count <= head.size() - offset) {
+                std::memcpy(out, head.data() + offset, count);
+                return count;
+            }
+            return file.readAt(offset, reinterpret_cast<char*>(out), count);
+        });
+    if (claimed && !fitsPhotoMemory(*claimed)) {
+        picture.clear();
+        throw EOutOfResources("Can't allocate the DIB handle");
     }
     // One read serves both the sniffing above and the decoder: the file is not opened a second
     // time, so it cannot change or vanish in between. The buffer is not cleared first: every byte
@@ -146,7 +177,7 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
     FileBuffer& bytes = buffer != nullptr ? *buffer : ownBuffer;
     uint8_t* data = nullptr;
     size_t kept = 0;
-    const size_t size = file.readRestInto({head, kMinimumSize}, [&](size_t capacity) {
+    const size_t size = file.readRestInto(head, [&](size_t capacity) {
         if (capacity > photoMemoryLimit()) throw EOutOfResources("Out of memory");
         data = bytes.room(capacity, kept);
         if (data == nullptr) throw EOutOfResources("Out of memory");

@@ -34,6 +34,9 @@ class FileBuffer {
 // - EReadError "Stream read error" when it holds fewer than 54 bytes, whatever its type;
 // - EInvalidGraphic "Unknown picture file extension (.<ext>)" when it does not begin "BM" and its
 //   extension names no decoder;
+// - EOutOfResources "Can't allocate the DIB handle", with the picture empty, when the header
+//   (read before the rest of the file: the first bytes, a JPEG's markers, a TIFF's directory)
+//   claims a picture whose raster would exceed the photo's memory limit;
 // - the decoder's own error, with the picture as view/decoders.h says.
 // The watcher, if any, is told about the pixels as they are decoded. The file is read into
 // `buffer` when one is given, else into memory of its own.

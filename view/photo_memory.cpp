@@ -1,5 +1,6 @@
 #include "view/photo_memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,12 @@ void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep) {
 
 void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to) {
     releaseLargeBlockPages(block.get(), block.get_deleter().bytes, from, to);
+}
+
+void expectScatteredWrites(const PhotoMemory& block) {
+    const size_t bytes = block.get_deleter().bytes;
+    if (!block || !photoMemoryComesZeroed(bytes)) return;
+    ::madvise(block.get(), bytes, MADV_NOHUGEPAGE);  // only advice: the block works without it
 }
 
 namespace {

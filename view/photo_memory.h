@@ -21,6 +21,11 @@ PhotoMemory allocatePhotoMemory(size_t bytes);
 void releasePhotoMemoryBeyond(const PhotoMemory& block, size_t keep);
 // The same for the whole pages within bytes [from, to) of the block.
 void releasePhotoMemory(const PhotoMemory& block, size_t from, size_t to);
+// Has the pages of a block that came zeroed given one by one as they are first written, rather than
+// a huge page at a time: for a raster a decoder may write only here and there (a few pixels of a
+// huge picture), where each pixel written would otherwise take 2 MiB. Blocks that did not come
+// zeroed are left as they are.
+void expectScatteredWrites(const PhotoMemory& block);
 // Whether allocatePhotoMemory gives a block of this size zeroed.
 bool photoMemoryComesZeroed(size_t bytes);
 

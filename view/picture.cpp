@@ -58,6 +58,9 @@ void Picture::resize(int width, int height, bool zeroed) {
     pixels_ = allocatePhotoMemory(bytes);
     if (!pixels_) throw EOutOfResources("Can't allocate the DIB handle");
     if (zeroed && !mapped) std::memset(pixels_.get(), 0, bytes);
+    // What a decoder leaves unwritten is to take no memory, also where it writes a pixel here and
+    // there.
+    if (zeroed) expectScatteredWrites(pixels_);
     width_ = width;
     height_ = height;
     holdEveryRow();
@@ -66,6 +69,44 @@ void Picture::resize(int width, int height, bool zeroed) {
 void Picture::holdEveryRow() {
     above_ = {};
     below_ = {};
+    blank_ = {};
+}
+
+void Picture::setBlankRows(int first, int end, uint32_t argb) {
+    if (empty()) return;
+    first = std::max(first, topRows());
+    if (!blank_.runs.empty()) first = std::max(first, blank_.runs.back().end);
+    end = std::min(end, storedRows());
+    if (end <= first) return;
+    // Runs of one colour share its row: the block holds a row for each colour.
+    size_t start = 0;
+    for (; start < blank_.block.size(); start += bytesPerLine()) {
+        uint32_t colour;
+        std::memcpy(&colour, blank_.block.data() + start, 4);
+        if (colour == argb) break;
+    }
+    if (start == blank_.block.size()) {
+        const std::vector<uint32_t> pixels(static_cast<size_t>(width_), argb);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+        blank_.block.insert(blank_.block.end(), bytes, bytes + bytesPerLine());
+    }
+    blank_.runs.push_back({first, end, start});
+    releasePhotoMemory(pixels_, static_cast<size_t>(first) * bytesPerLine(),
+                       static_cast<size_t>(end) * bytesPerLine());
+}
+
+void Picture::keepBlankWithinStored() {
+    std::vector<BlankRows::Run> kept;
+    for (BlankRows::Run run : blank_.runs) {
+        run.first = std::max(run.first, topRows());
+        run.end = std::min(run.end, storedRows());
+        if (run.first < run.end) kept.push_back(run);
+    }
+    if (kept.empty()) {
+        blank_ = {};
+    } else {
+        blank_.runs = std::move(kept);
+    }
 }
 
 void Picture::setOrientation(int orientation) {
@@ -86,7 +127,8 @@ ConstRaster Picture::raster() const {
             height_,
             bytesPerLine(),
             above_.empty() ? nullptr : &above_,
-            below_.empty() ? nullptr : &below_};
+            below_.empty() ? nullptr : &below_,
+            blank_.empty() ? nullptr : &blank_};
 }
 
 uint32_t Picture::pixel(int x, int y) const {
@@ -120,6 +162,7 @@ void Picture::fillFromRows(int row, const uint8_t* rows, int period) {
     above_.end = std::min(above_.end, below.first);
     if (above_.empty()) above_ = {};
     below_ = std::move(below);
+    keepBlankWithinStored();
 }
 
 void Picture::setTopRows(int rows, uint32_t argb) {
@@ -140,6 +183,7 @@ void Picture::setTopRows(int rows, RowsApart above) {
     above.end = std::clamp(rows, 0, storedRows());
     above_ = std::move(above);
     releasePhotoMemory(pixels_, 0, static_cast<size_t>(above_.end) * bytesPerLine());
+    keepBlankWithinStored();
 }
 
 void Picture::clear() {

@@ -7,8 +7,9 @@
 // are one colour, held as one row, or a dithered grey's two rows in turn (rowsBelow()): a picture
 // that is one colour (the white of a damaged JPEG) has no raster at all, and a photo whose data end
 // early keeps only the rows its data made. Likewise the rows above topRows(), when a decoder found
-// them one colour, or rows of one grey dithered (rowsAbove()). raster() and pixel() read every row
-// wherever it is held; scanLine() is only for the stored rows in between.
+// them one colour, or rows of one grey dithered (rowsAbove()). Among the stored rows, runs a
+// decoder never wrote may be held apart as one colour each (blankRows()). raster() and pixel() read
+// every row wherever it is held; scanLine() is only for the stored rows in between.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@ class Picture {
     // They begin at topRows(); the rows above them are rowsAbove().
     int topRows() const { return above_.end; }
     const RowsApart& rowsAbove() const { return above_; }
+    // Runs of rows between topRows() and storedRows() held apart as one colour each.
+    const BlankRows& blankRows() const { return blank_; }
     // The whole picture as the scalers read it, its rows apart where they are held.
     ConstRaster raster() const;
     // The pixel at x, y as 0xAARRGGBB, wherever it is held.
@@ -50,8 +53,10 @@ class Picture {
     // handle" and leaves the picture empty.
     void setSize(int width, int height);
     // Like setSize, with every byte 0 (black, fourth byte 0). Large rasters come zeroed from the
-    // system, and the pages a decoder never writes then take no memory: a small damaged file that
-    // claims a huge picture costs next to nothing.
+    // system, and the pages a decoder never writes take no memory, but only until they are read:
+    // reading them can take real pages. So the rows a decoder leaves unwritten are to be held
+    // apart (setTopRows, fillFrom, setBlankRows), and a small damaged file that claims a huge
+    // picture then costs next to nothing.
     void setSizeZeroed(int width, int height);
     // How the raster is to be turned to stand upright (1 to 8, see view/orientation.h); 1 for a
     // raster just made. The photo is shown upright: its upright size is what the view fits.
@@ -80,6 +85,10 @@ class Picture {
     void setTopRows(int rows, const uint8_t* block, int explicitRows, int period);
     // The same with the rows above `rows` as `above` gives them, its rows of the picture's width.
     void setTopRows(int rows, RowsApart above);
+    // Holds rows [first, end) apart as one colour (0xAARRGGBB) and gives back the memory they
+    // took. Runs are given top to bottom: the part of one that is not below the last run given,
+    // or that lies outside [topRows(), storedRows()), is left as it is.
+    void setBlankRows(int first, int end, uint32_t argb);
     void fill(uint32_t argb) { fillFrom(0, argb); }
     void clear();
 
@@ -87,6 +96,8 @@ class Picture {
     void resize(int width, int height, bool zeroed);
     // Every row in the raster, none apart.
     void holdEveryRow();
+    // Drops the blank runs, or their parts, that are no longer among the stored rows.
+    void keepBlankWithinStored();
     // Takes the rows from `block` (which may lie in the raster) as rows apart.
     void holdApart(RowsApart& rows, const uint8_t* block, int explicitRows, int period) const;
 
@@ -94,6 +105,7 @@ class Picture {
     int height_ = 0;
     RowsApart above_;  // rows [0, above_.end)
     RowsApart below_;  // rows [below_.first, height_)
+    BlankRows blank_;  // runs within [above_.end, storedRows())
     int orientation_ = 1;
     std::vector<uint8_t> colourProfile_;
     PhotoMemory pixels_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "view/colour_profile.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
 #include "view/photo_memory.h"
@@ -102,7 +103,7 @@ class PngDecoder final : public FileDecoder {
             png_bytep bytes = nullptr;
             png_uint_32 length = 0;
             if (png_get_iCCP(png_, info_, &name, &compression, &bytes, &length) != 0 &&
-                bytes != nullptr) {
+                bytes != nullptr && length <= kLargestColourProfile) {
                 profile_.assign(bytes, bytes + length);
             }
         }

@@ -31,6 +31,43 @@ struct RowsApart {
     bool operator==(const RowsApart&) const = default;
 };
 
+// Runs of rows among the stored ones that their decoder never wrote, each held apart as one row of
+// its colour, so that reading them touches none of the raster's pages: sorted top to bottom, not
+// overlapping. A small file that skips most of what it claims (a run-length bitmap's deltas, a
+// small image on a large screen) then costs the rows it wrote.
+struct BlankRows {
+    struct Run {
+        int first = 0;
+        int end = 0;
+        size_t start = 0;  // where the run's row begins in `block`
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs;
+    std::vector<uint8_t> block;
+
+    bool empty() const { return runs.empty(); }
+    // The first run that ends below row y (runs.size() when none does).
+    size_t runFrom(int y) const {
+        size_t low = 0, high = runs.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (runs[middle].end <= y) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+    // Row y when a run holds it, else nullptr.
+    const uint8_t* row(int y) const {
+        const size_t at = runFrom(y);
+        if (at == runs.size() || runs[at].first > y) return nullptr;
+        return block.data() + runs[at].start;
+    }
+    bool operator==(const BlankRows&) const = default;
+};
+
 // A raster read, not written. Its rows may be held apart above and below the stored ones.
 //
 // The two are held alike and differ only in when they are known. A decoder knows the rows above
@@ -45,6 +82,7 @@ struct ConstRaster {
     size_t stride = 0;                 // bytes from one row to the next
     const RowsApart* above = nullptr;  // rows [0, above->end), when any
     const RowsApart* below = nullptr;  // rows [below->first, height), when any
+    const BlankRows* blank = nullptr;  // runs among the stored rows, when any
 
     // The stored rows are [storedFrom(), storedTo()).
     int storedFrom() const { return above != nullptr ? above->end : 0; }
@@ -53,6 +91,8 @@ struct ConstRaster {
     const uint8_t* row(int y) const {
         if (above != nullptr && y < above->end) return above->row(y);
         if (below != nullptr && y >= below->first) return below->row(y);
+        if (blank != nullptr)
+            if (const uint8_t* held = blank->row(y)) return held;
         return bits + static_cast<size_t>(y) * stride;
     }
 };

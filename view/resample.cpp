@@ -151,6 +151,37 @@ void addApart(const RowsApart& rows, int from, int to, bool& start, size_t n,
     }
 }
 
+// Adds stored rows [from, to): those in the raster a block at a time, the blank runs among them
+// each read once and added as many times as they have rows, so that the raster's pages under a
+// blank run are never read.
+template <class Acc>
+void addStored(const ConstRaster& source, int from, int to, bool& start, size_t n,
+               Acc* __restrict sums) {
+    int y = from;
+    if (source.blank != nullptr) {
+        const BlankRows& blank = *source.blank;
+        for (size_t at = blank.runFrom(y); at < blank.runs.size() && blank.runs[at].first < to;
+             ++at) {
+            const BlankRows::Run& run = blank.runs[at];
+            const int runFrom = std::max(run.first, y);
+            const int runTo = std::min(run.end, to);
+            if (runFrom > y) {
+                addBlock(source.bits + static_cast<size_t>(y) * source.stride, source.stride,
+                         runFrom - y, start, n, sums);
+                start = false;
+            }
+            addRowTimes(blank.block.data() + run.start, runTo - runFrom, start, n, sums);
+            start = false;
+            y = runTo;
+        }
+    }
+    if (to > y) {
+        addBlock(source.bits + static_cast<size_t>(y) * source.stride, source.stride, to - y, start,
+                 n, sums);
+        start = false;
+    }
+}
+
 // Sums the span's source rows column by column (each byte a channel of its own) into one
 // intermediate row: those held apart above, the stored ones, those held apart below. Acc must
 // hold 255 times the span's row count.
@@ -162,11 +193,30 @@ void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const int storedTo = std::clamp(source.storedTo(), storedFrom, end);
     bool start = true;
     if (storedFrom > rows.first) addApart(*source.above, rows.first, storedFrom, start, n, sums);
-    if (storedTo > storedFrom) {
-        addBlock(source.row(storedFrom), source.stride, storedTo - storedFrom, start, n, sums);
-        start = false;
-    }
+    if (storedTo > storedFrom) addStored(source, storedFrom, storedTo, start, n, sums);
     if (end > storedTo) addApart(*source.below, storedTo, end, start, n, sums);
+}
+
+// The colour of a destination row whose footprint lies wholly within one blank run, else nullptr:
+// the average of one colour is that colour, and such a row is painted, not summed.
+const uint8_t* blankFootprint(const ConstRaster& source, Span rows) {
+    if (source.blank == nullptr) return nullptr;
+    const BlankRows& blank = *source.blank;
+    const size_t at = blank.runFrom(rows.first);
+    if (at == blank.runs.size()) return nullptr;
+    const BlankRows::Run& run = blank.runs[at];
+    if (run.first > rows.first || run.end < rows.first + rows.count) return nullptr;
+    return blank.block.data() + run.start;
+}
+
+// Paints destination row y with the pixel at `colour`; true when it did (see blankFootprint).
+bool paintedBlank(const ConstRaster& source, Span rows, const Raster& destination, int y) {
+    const uint8_t* colour = blankFootprint(source, rows);
+    if (colour == nullptr) return false;
+    uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
+    for (int x = 0; x < destination.width; ++x)
+        std::memcpy(out + 4 * static_cast<size_t>(x), colour, 4);
+    return true;
 }
 
 // Each average is a multiplication by a reciprocal, exact for every total that can occur: with
@@ -220,6 +270,7 @@ void boxPacked(const ConstRaster& source, const Raster& destination,
     std::vector<uint16_t> sums((static_cast<size_t>(source.width) + FixedWidth) * 4, 0);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
@@ -252,6 +303,7 @@ void boxWide(const ConstRaster& source, const Raster& destination, const std::ve
     std::vector<uint16_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {
@@ -274,6 +326,7 @@ void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
     std::vector<uint64_t> sums(static_cast<size_t>(source.width) * 4);
     for (int y = 0; y < destination.height; ++y) {
         const Span rowSpan = rows[y];
+        if (paintedBlank(source, rowSpan, destination, y)) continue;
         sumRows(source, rowSpan, sums.data());
         uint8_t* out = destination.bits + static_cast<size_t>(y) * destination.stride;
         for (int x = 0; x < destination.width; ++x, out += 4) {

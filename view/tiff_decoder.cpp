@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "view/colour_profile.h"
 #include "view/decoder_support.h"
 #include "view/decoders.h"
 #include "view/orientation.h"
@@ -167,7 +168,9 @@ std::vector<uint8_t> colourProfileOf(TIFF* tif) {
     if (photometric != PHOTOMETRIC_RGB && photometric != PHOTOMETRIC_YCBCR) return {};
     uint32_t length = 0;
     void* bytes = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &bytes) != 1 || bytes == nullptr) return {};
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &bytes) != 1 || bytes == nullptr ||
+        length > kLargestColourProfile)
+        return {};
     const auto* begin = static_cast<const uint8_t*>(bytes);
     return {begin, begin + length};
 }

@@ -172,10 +172,10 @@ class FitWhileDecoding final : public PixelsWatcher {
 
   private:
     // Whether the rows scaled beside the decoding are still the picture's (view/decoders.h): the
-    // rows above as they were at the first finished row, and every row scaled from still stored
-    // or above.
+    // rows above as they were at the first finished row, no blank runs held apart since, and every
+    // row scaled from still stored or above.
     bool promiseKept(const Picture& picture) const {
-        return picture.rowsAbove() == above_ &&
+        return picture.rowsAbove() == above_ && picture.blankRows().empty() &&
                scaler_->sourceRowsFor(scaledRows_) <= picture.storedRows();
     }
 

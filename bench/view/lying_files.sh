@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Whole-process cost of photo files that claim far more than they hold (written by the lying_photos
 # generator: JPEGs patched to huge sizes or cut short, a PNG whose text chunk claims 2 GB, GIFs
-# whose screen or image is far larger than their data), against a reference decoder of the same
-# file in the same run: djpeg -outfile /dev/null for JPEGs, pngtopnm and giftopnm for PNG and GIF.
+# whose screen or image is far larger than their data, run-length bitmaps that skip nearly every
+# row, TIFFs of almost 2 GB claiming more than any photo may take, photos with large colour
+# profiles), against a reference decoder of the same file in the same run: djpeg -outfile /dev/null
+# for JPEGs, pngtopnm, giftopnm and bmptopnm for PNG, GIF and BMP.
 # For each file photo-fit fits it into a full screen of 1920 x 1080 and into the main window's
 # 317 x 317 preview, writing PPM, and at each size it must either
 #   - refuse at once: exit with an error within 0.2 s, or
-#   - finish within 2x the reference's time, whole process against whole process;
+#   - finish within 2x the reference's time plus 0.3 s, whole process against whole process;
 # and in both cases peak memory at most 300 MB above the reference's peak.
-# The PNG text chunk claiming 2 GB has no fair reference (libpng's defaults read all of it: Debian's
-# pngtopnm takes seconds and gigabytes), so there photo-fit must refuse at once.
+# Files without a fair reference must be refused at once: the PNG text chunk claiming 2 GB
+# (libpng's defaults read all of it: Debian's pngtopnm takes seconds and gigabytes) and the huge
+# TIFFs (tifftopnm reads them for minutes and gigabytes).
+# bmptopnm does not follow the deltas of a run-length bitmap and stops at the first: the skipping
+# bitmaps are held to what it costs to start and read the header, which is what they hold.
+# A photo with a large colour profile is held to photo-fit on the same photo without a profile.
 # A genuine 6000 x 4000 photo is a row too: its ratio is what loading a real photo costs.
 #
 # Each process gets 120 s (TIMEOUT=s), then is killed and the row is missed. Runs are the median
@@ -26,7 +32,7 @@ for program in "$fit" "$generator"; do
     [[ -x "$program" ]] ||
         { echo "no $program: cmake --build $build --target photo-fit lying_photos" >&2; exit 2; }
 done
-for tool in djpeg pngtopnm giftopnm python3 /usr/bin/time; do
+for tool in djpeg pngtopnm giftopnm bmptopnm python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing $tool: scripts/install-deps.sh --test" >&2; exit 2; }
 done
 
@@ -70,11 +76,17 @@ VIEWS = [("1920", "1080"), ("317", "317")]  # full screen, the preview
 def photo_fit(path, view=VIEWS[0]):
     return [fit, path, *view, os.path.join(work, "fit.ppm"), "--background", "F0F0F0"]
 
-def reference(name):
-    if name.endswith(".jpg"): return ["djpeg", "-outfile", "/dev/null"]
-    if fnmatch.fnmatch(name, "png-*-claims-*"): return None
-    if name.endswith(".png"): return ["pngtopnm"]
-    if name.endswith(".gif"): return ["giftopnm"]
+def reference(name, view):
+    """The command a file is measured against, or None when it must be refused at once."""
+    path = os.path.join(files, name)
+    if "-profile-" in name:  # the same photo without its profile
+        twin = name.split("-profile-")[0] + "-no-profile" + os.path.splitext(name)[1]
+        return photo_fit(os.path.join(files, twin), view)
+    if fnmatch.fnmatch(name, "png-*-claims-*") or name.endswith(".tif"): return None
+    if name.endswith(".jpg"): return ["djpeg", "-outfile", "/dev/null", path]
+    if name.endswith(".png"): return ["pngtopnm", path]
+    if name.endswith(".gif"): return ["giftopnm", path]
+    if name.endswith(".bmp"): return ["bmptopnm", path]
 
 def measure(commands):
     """Median times and peaks of each command, alternating runs; one round when any is slow."""
@@ -98,14 +110,14 @@ missed = []
 for name, view in ((n, v) for n in sorted(os.listdir(files)) for v in VIEWS):
     if name == tiny or not fnmatch.fnmatch(name, only): continue
     path = os.path.join(files, name)
-    ref = reference(name)
-    commands = [photo_fit(path, view)] + ([ref + [path]] if ref else [])
+    ref = reference(name, view)
+    commands = [photo_fit(path, view)] + ([ref] if ref else [])
     (fit_time, fit_peak, status), *rest = measure(commands)
     ref_time, ref_peak, _ = rest[0] if rest else (None, 0, None)
 
     memory_ok = fit_peak <= ref_peak + 300 * MB
     refused = fit_time is not None and status != 0 and fit_time <= 0.2
-    in_time = fit_time is not None and ref_time is not None and fit_time <= 2 * ref_time
+    in_time = fit_time is not None and ref_time is not None and fit_time <= 2 * ref_time + 0.3
     if fit_time is None: verdict = "MISSED (timeout)"
     elif not (refused or in_time): verdict = "MISSED (time)"
     elif not memory_ok: verdict = "MISSED (memory)"

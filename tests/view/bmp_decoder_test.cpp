@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "view/decoders.h"
+#include "view/view_drawing.h"
 #include "view_fixtures.h"
 #include "whole_file_decoders.h"
 
@@ -359,6 +360,65 @@ TEST(BmpDecoder, SmallDamagedFileClaimingAHugePictureTakesLittleMemory) {
         EXPECT_EQ(test::argbAt(picture, 1, 0), 0u);
         EXPECT_LT(after, before + (size_t{32} << 20));
     }
+}
+
+// Rows that the runs never reach (skipped by a delta or an end of line, or above where the data
+// end) are held apart as the black the picture started with, wherever they lie; the rows written
+// stay stored, black where the runs left them.
+TEST(BmpDecoder, RowsTheRunsSkipAreHeldApartAsBlack) {
+    constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+    // 4 x 12, bottom row first: a pixel on row 11 from the top, a delta of 3 rows up and a column
+    // on, a pixel on row 8, two ends of line (row 7 skipped), a pixel on row 6, then the end of the
+    // bitmap: rows 5 to 0 are never reached.
+    const Bytes pixels = {1, 0, 0, 2, 1, 3, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1};
+    const Bytes file = makeBmp({.width = 4,
+                                .height = 12,
+                                .bits = 8,
+                                .compression = 1,
+                                .palette = {kRed, kBlue},
+                                .colorsUsed = 2,
+                                .pixels = pixels});
+    Picture picture;
+    decode(file, picture);
+    ASSERT_EQ(picture.width(), 4);
+    ASSERT_EQ(picture.height(), 12);
+    std::vector<std::pair<int, int>> runs;
+    for (const BlankRows::Run& run : picture.blankRows().runs)
+        runs.emplace_back(run.first, run.end);
+    // The rows above where the data end are the top rows; those in between, blank runs.
+    EXPECT_EQ(picture.topRows(), 6);
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{7, 8}, {9, 11}}));
+    std::vector<uint32_t> expected(48, 0);
+    expected[11 * 4 + 0] = opaque(kRed);
+    expected[8 * 4 + 2] = opaque(kBlue);
+    expected[6 * 4 + 0] = opaque(kRed);
+    EXPECT_EQ(test::allPixels(picture), expected);
+}
+
+// A run-length bitmap of 8000 x 8000 (a raster of 256 MB) that writes one pixel, then skips 255
+// rows, over and over: loading and fitting it full screen takes about what those pixels take, not
+// a page of memory for each row between, nor a huge page for each pixel.
+TEST(BmpDecoder, RunsThatSkipMostRowsCostWhatTheyWrite) {
+    Bytes pixels;
+    for (int y = 0; y < 8000; y += 255) pixels.insert(pixels.end(), {1, 0, 0, 2, 0, 255});
+    pixels.insert(pixels.end(), {0, 1});
+    const Bytes file = makeBmp({.width = 8000,
+                                .height = 8000,
+                                .bits = 8,
+                                .compression = 1,
+                                .palette = {0xFFFFFF},
+                                .colorsUsed = 1,
+                                .pixels = pixels});
+    Picture picture;
+    const size_t before = residentBytes();
+    decode(file, picture);
+    const FittedPicture fitted = fitIntoView(picture, 1920, 1080, ScalingFilter::Box);
+    const size_t after = residentBytes();
+    ASSERT_EQ(picture.height(), 8000);
+    EXPECT_EQ(test::argbAt(picture, 0, 7999), 0xFFFFFFFFu);
+    EXPECT_EQ(test::argbAt(picture, 0, 7998), 0u);
+    EXPECT_EQ(fitted.rect.height, 1080);
+    EXPECT_LT(after, before + (size_t{32} << 20));
 }
 
 // Whatever the file holds, the decoder stops at its end: every cut of every variant either decodes

@@ -1,6 +1,8 @@
 // Colour photos with an embedded ICC profile are shown in sRGB: the colours the view draws equal
 // the decoded colours converted by Little CMS in the test; a damaged profile changes nothing.
 
+#include "view/colour_profile.h"
+
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <png.h>
@@ -163,6 +165,53 @@ TEST(ColourProfile, APhotoWithoutOrWithADamagedProfileShowsItsColoursAsDecoded) 
             EXPECT_EQ(shown(file, format.extension), decodedAsIs(file, format));
         }
     }
+}
+
+// The wide-gamut profile with a private tag that makes it `size` bytes long: the profile itself
+// stays valid, and converts as before.
+Bytes wideGamutProfileOfSize(size_t size) {
+    const Bytes plain = wideGamutProfile();
+    cmsHPROFILE profile = cmsOpenProfileFromMem(plain.data(), plain.size());
+    // The tag and its entry in the tag table: 12 bytes beside the data.
+    const Bytes padding(size - plain.size() - 12, 0);
+    cmsWriteRawTag(profile, static_cast<cmsTagSignature>(0x7A7A7A7A), padding.data(),
+                   static_cast<cmsUInt32Number>(padding.size()));
+    cmsUInt32Number length = 0;
+    cmsSaveProfileToMem(profile, nullptr, &length);
+    Bytes bytes(length);
+    cmsSaveProfileToMem(profile, bytes.data(), &length);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// A profile larger than the largest one the view converts by (whose conversion would cost with its
+// size) is left out of the header in every format, and the photo shows its colours as decoded; one
+// just within converts as any other.
+TEST(ColourProfile, AProfileOverTheLargestIsLeftOutAndThePhotoShownAsDecoded) {
+    const Bytes within = wideGamutProfileOfSize(kLargestColourProfile - 64);
+    const Bytes over = wideGamutProfileOfSize(kLargestColourProfile + 64);
+    ASSERT_LE(within.size(), kLargestColourProfile);
+    ASSERT_GT(over.size(), kLargestColourProfile);
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const Bytes fileWithin = format.make(within);
+        const Bytes fileOver = format.make(over);
+        Picture picture;
+        format.decode(fileWithin.data(), fileWithin.size(), picture);
+        EXPECT_EQ(picture.colourProfile(), within);
+        EXPECT_EQ(shown(fileWithin, format.extension), convertedHere(fileWithin, format, within));
+        format.decode(fileOver.data(), fileOver.size(), picture);
+        EXPECT_TRUE(picture.colourProfile().empty()) << picture.colourProfile().size() << " bytes";
+        EXPECT_EQ(shown(fileOver, format.extension), decodedAsIs(fileOver, format));
+    }
+    // Nor is the conversion built for one, however it came.
+    std::vector<uint8_t> pixels(4 * 16);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> before = pixels;
+    SrgbConversion(over).convert({pixels.data(), 16, 1, pixels.size()}, 0, 1);
+    EXPECT_EQ(pixels, before);
+    SrgbConversion(within).convert({pixels.data(), 16, 1, pixels.size()}, 0, 1);
+    EXPECT_NE(pixels, before);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class ScriptedDecoder final : public FileDecoder {
                 if (picture.scanLine(y)[i] != 0) seen_.black = false;
         for (int y = 0; y < script_.rowsPainted; ++y)
             for (int x = 0; x < picture.width(); ++x) test::setArgb(picture, x, y, paint(x, y));
-        PixelsOutcome outcome{script_.end, nullptr, script_.unmade};
+        PixelsOutcome outcome{script_.end, nullptr, {script_.unmade}};
         if (script_.raises) outcome.error = std::make_exception_ptr(EReadError());
         return outcome;
     }

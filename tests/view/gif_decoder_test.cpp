@@ -185,6 +185,24 @@ TEST(GifDecoder, ScreenBelowTheImageHoldsNoRows) {
     EXPECT_EQ(pixelAt(picture, 2999, 1999), kBlack);
 }
 
+TEST(GifDecoder, ScreenAboveTheImageHoldsNoRowsEither) {
+    // A small image low on a large screen: the black above it and below it costs no memory, and the
+    // fit reads none of the raster's pages there.
+    Frame frame = fullFrame(2, 2, {1, 2, 3, 4});
+    frame.left = 10;
+    frame.top = 1500;
+    const Bytes file = encodeGif({3000, 2000, 16, {frame}});
+    Picture picture;
+    decodeGif(file.data(), file.size(), picture);
+    ASSERT_EQ(picture.height(), 2000);
+    EXPECT_EQ(picture.topRows(), 1500);
+    EXPECT_EQ(picture.storedRows(), 1502);
+    EXPECT_EQ(pixelAt(picture, 10, 1500), paletteColour(1));
+    EXPECT_EQ(pixelAt(picture, 11, 1501), paletteColour(4));
+    for (const auto& [x, y] : {std::pair{0, 0}, {2999, 1499}, {9, 1500}, {12, 1501}, {0, 1999}})
+        EXPECT_EQ(pixelAt(picture, x, y), kBlack) << x << ", " << y;
+}
+
 TEST(GifDecoder, IndicesBeyondTheColourMapShowBlack) {
     // Written with a 256-colour local map, which is then cut out: the LZW data still carry 8-bit
     // indices, but only the 2-colour global map is left to look them up in.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "jpeg_fixtures.h"
 #include "platform/errors.h"
@@ -115,6 +119,129 @@ TEST(PhotoLoader, LargeFileIsReadWhole) {
     ASSERT_EQ(picture.height(), 1200);
     for (auto [x, y] : {std::pair{0, 0}, {1399, 0}, {0, 1199}, {1399, 1199}, {700, 600}})
         EXPECT_EQ(test::argbAt(picture, x, y), 0xFF000000 | rgb(x, y)) << x << "," << y;
+}
+
+// The bytes this process has read from files so far, as the kernel counts them.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+void putBig32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// A PNG's signature and header chunk claiming width x height RGB.
+Bytes pngHeader(uint32_t width, uint32_t height) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putBig32(out, 13);
+    const size_t type = out.size();
+    out.insert(out.end(), {'I', 'H', 'D', 'R'});
+    putBig32(out, width);
+    putBig32(out, height);
+    out.insert(out.end(), {8, 2, 0, 0, 0});
+    putBig32(out, static_cast<uint32_t>(crc32(0, out.data() + type, 17)));
+    return out;
+}
+
+// A little-endian TIFF's header, its first directory at `at`.
+Bytes tiffStart(uint32_t at) {
+    Bytes out = {'I', 'I', 42, 0};
+    test::put32(out, at);
+    return out;
+}
+
+// A TIFF directory claiming width x height 8-bit RGB.
+Bytes tiffDirectory(uint32_t width, uint32_t height) {
+    Bytes out;
+    test::put16(out, 6);
+    for (const auto& [tag, type, value] : {std::tuple{256u, 4u, width},
+                                           {257u, 4u, height},
+                                           {258u, 3u, 8u},
+                                           {259u, 3u, 1u},
+                                           {262u, 3u, 2u},
+                                           {277u, 3u, 3u}}) {
+        test::put16(out, tag);
+        test::put16(out, type);
+        test::put32(out, 1);
+        test::put32(out, value);
+    }
+    test::put32(out, 0);
+    return out;
+}
+
+// A small JPEG claiming width x height, with `markers` application segments of 60000 bytes
+// before its frame header, which then lies beyond the first bytes read.
+Bytes jpegClaiming(int width, int height, int markers) {
+    const Bytes small =
+        claimingSize(encodeJpeg(16, 16, JCS_RGB, 3, cameraLikeSamples(16, 16)), width, height);
+    Bytes out(small.begin(), small.begin() + 2);
+    for (int i = 0; i < markers; ++i) {
+        out.insert(out.end(), {0xFF, 0xE9, 60000 >> 8, 60000 & 0xFF});
+        out.resize(out.size() + 59998, 'x');
+    }
+    out.insert(out.end(), small.begin() + 2, small.end());
+    return out;
+}
+
+// A header claiming a picture whose raster could not be held is refused as the raster would be,
+// the picture empty, having read little more than the header of a 256 MB file: whether it lies
+// in the first bytes or further on (a JPEG's frame header behind large markers, a TIFF's directory
+// at the end).
+TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
+    constexpr uint64_t kFileSize = uint64_t{256} << 20;
+    const Bytes directory = tiffDirectory(60000, 30000);
+    Bytes tiff = tiffStart(8);
+    tiff.insert(tiff.end(), directory.begin(), directory.end());
+    const struct {
+        const char* name;
+        Bytes head;
+        Bytes end = {};  // the file's last bytes
+    } files[] = {
+        {"bitmap.bmp", test::makeBmp({.width = 60000, .height = 30000, .bits = 24})},
+        {"top-down.bmp", test::makeBmp({.width = 60000, .height = -30000, .bits = 24})},
+        {"photo.png", pngHeader(60000, 30000)},
+        {"screen.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}},
+        {"photo.jpg", jpegClaiming(65000, 65000, 0)},
+        {"behind-markers.jpg", jpegClaiming(65000, 65000, 3)},
+        {"photo.tif", tiff},
+        {"directory-at-end.tif", tiffStart(static_cast<uint32_t>(kFileSize - directory.size())),
+         directory},
+    };
+    TempFolder folder;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = folder.path(file.name);
+        // The header, holes up to the file's size (no disk is taken for them), the end.
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(file.head.data()),
+                      static_cast<std::streamsize>(file.head.size()));
+        }
+        std::filesystem::resize_file(path, kFileSize - file.end.size());
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            out.write(reinterpret_cast<const char*>(file.end.data()),
+                      static_cast<std::streamsize>(file.end.size()));
+        }
+        Picture picture = previousPhoto();
+        const uint64_t before = bytesRead();
+        EXPECT_EQ(failure<EOutOfResources>(path, picture), "Can't allocate the DIB handle");
+        EXPECT_LT(bytesRead() - before, uint64_t{1} << 20);
+        EXPECT_TRUE(picture.empty());
+    }
+    // A header within the limit as far on is looked at the same way, and the file then read whole
+    // from its start.
+    const Bytes behindMarkers = jpegClaiming(16, 16, 3);
+    Picture loaded, decoded;
+    loadPhotoByPath(folder.write("small-behind-markers.jpg", behindMarkers), loaded);
+    decodeInto(*makeJpegDecoder(behindMarkers.data(), behindMarkers.size()), decoded);
+    ASSERT_EQ(loaded.width(), 16);
+    EXPECT_EQ(test::allPixels(loaded), test::allPixels(decoded));
 }
 
 TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {

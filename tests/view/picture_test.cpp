@@ -94,6 +94,61 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
     }
 }
 
+// Runs of rows among the stored ones held apart as one colour each, beside top rows and a fill,
+// and cut back where the top rows or the fill are set over them afterwards.
+TEST(Picture, BlankRunsAmongTheStoredRowsDrawAsStoredRows) {
+    constexpr uint32_t kBlank = 0x00000000u, kOther = 0xFF204060u, kFill = 0xFF808080u,
+                       kTop = 0xFF5AA0C8u;
+    struct Run {
+        int first, end;
+        uint32_t colour;
+    };
+    struct Case {
+        std::vector<Run> runs;
+        int top = 0, stored = 64;
+        bool holdApartFirst = true;  // the runs before the top rows and the fill, or after
+    };
+    const Case cases[] = {
+        {{{5, 9, kBlank}}},
+        {{{0, 3, kBlank}, {3, 4, kOther}, {63, 64, kBlank}}},
+        {{{10, 20, kBlank}, {30, 31, kOther}, {40, 64, kBlank}}},
+        {{{1, 2, kBlank}, {4, 60, kOther}}, 3, 50, true},
+        {{{1, 2, kBlank}, {4, 60, kOther}}, 3, 50, false},
+        {{{8, 12, kOther}, {12, 16, kBlank}, {20, 40, kOther}}, 10, 30, true},
+        {{{0, 64, kOther}}, 0, 64},
+    };
+    for (const Case& c : cases) {
+        std::string what = "top " + std::to_string(c.top) + ", stored " + std::to_string(c.stored) +
+                           (c.holdApartFirst ? ", runs first:" : ", runs last:");
+        for (const Run& run : c.runs)
+            what += " " + std::to_string(run.first) + "-" + std::to_string(run.end);
+        const auto expected = [&](int x, int y) {
+            if (y >= c.stored) return kFill;
+            // Runs given after the top rows are cut to below them.
+            if (y < c.top) return kTop;
+            for (const Run& run : c.runs)
+                if (y >= run.first && y < run.end) return run.colour;
+            return photoPixel(x, y);
+        };
+        for (const int orientation : {1, 6}) {
+            Picture blank = test::makePicture(50, 64, photoPixel);
+            const auto holdRuns = [&] {
+                for (const Run& run : c.runs) blank.setBlankRows(run.first, run.end, run.colour);
+            };
+            if (c.holdApartFirst) holdRuns();
+            if (c.stored < 64) blank.fillFrom(c.stored, kFill);
+            if (c.top > 0) blank.setTopRows(c.top, kTop);
+            if (!c.holdApartFirst) holdRuns();
+            for (const BlankRows::Run& run : blank.blankRows().runs) {
+                EXPECT_GE(run.first, blank.topRows()) << what;
+                EXPECT_LE(run.end, blank.storedRows()) << what;
+            }
+            expectDrawnAlike(std::move(blank), test::makePicture(50, 64, expected), orientation,
+                             what);
+        }
+    }
+}
+
 // Top rows held apart as a few rows, then two in turn, and a fill of two rows in turn: a dithered
 // grey's.
 TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {

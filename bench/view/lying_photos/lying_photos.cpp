@@ -3,11 +3,15 @@
 // Writes photo files whose headers claim far more than the files hold: JPEGs whose frame header was
 // patched to a huge size, JPEGs cut after their header, after the first bytes of scan data or half
 // way, a PNG whose text chunk claims 2 GB, GIFs whose screen or image is far larger than their
-// data; with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma, grey JPEGs, restart
+// data or whose small image lies at the bottom of a huge screen, run-length bitmaps that skip most
+// of what they claim, TIFFs of almost 2 GB whose directory claims more than any photo may take;
+// with baseline and progressive JPEGs, 4:4:4, 4:2:2 and 4:2:0 chroma, grey JPEGs, restart
 // intervals and arithmetic coding. Also whole pictures of one grey that the view dithers slowly
-// into a repeat.
+// into a repeat, and photos whose colour profile is large (a big lookup table, a big private tag)
+// beside the same photo without one.
 // Also a genuine 6000 x 4000 photo-like JPEG, the cost of which the others are set against. Each
-// file is named for what it is; everything is made here with libjpeg, libpng and giflib.
+// file is named for what it is; everything is made here with libjpeg, libpng, giflib and Little
+// CMS, or byte by byte.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +26,7 @@
 // jpeglib.h needs FILE declared first.
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <lcms2.h>
 #include <png.h>
 
 namespace {
@@ -134,6 +139,7 @@ struct JpegPlan {
     int rows = -1;            // rows to encode before stopping; all when negative
     bool arithmetic = false;  // arithmetic coding instead of Huffman coding
     int uniform = 128;        // the samples of Content::Uniform
+    Bytes profile = {};       // an ICC profile to embed, when not empty
 };
 
 // A destination that appends to a vector through a small buffer, so that what libjpeg has produced
@@ -188,6 +194,9 @@ Bytes encodeJpeg(const JpegPlan& plan) {
     cinfo.restart_in_rows = plan.restartRows;
     if (plan.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
+    if (!plan.profile.empty())
+        jpeg_write_icc_profile(&cinfo, plan.profile.data(),
+                               static_cast<unsigned int>(plan.profile.size()));
 
     Rows rows(plan.content, plan.width, plan.height, plan.uniform);
     const int count = plan.rows < 0 ? plan.height : std::min(plan.rows, plan.height);
@@ -319,6 +328,32 @@ Bytes pngStart(int width, int height, int rows) {
     return out;
 }
 
+// A whole photo-like PNG, with the profile embedded when there is one.
+Bytes pngPhoto(int width, int height, const Bytes& profile) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t length) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    if (!profile.empty())
+        png_set_iCCP(png, info, "photo", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                     png_uint_32(profile.size()));
+    png_write_info(png, info);
+    Rows source(Content::Photo, width, height);
+    for (int y = 0; y < height; ++y) png_write_row(png, source.row(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 void pngs() {
     // A 1 x 1 picture's header, then a text chunk whose length field says 2 GB, with 42 bytes of
     // it.
@@ -335,7 +370,7 @@ void pngs() {
 // ---- GIF
 
 void gif(const std::string& name, int screenWidth, int screenHeight, int imageWidth,
-         int imageHeight, int rows) {
+         int imageHeight, int rows, int imageTop = 0) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName((outDir / name).c_str(), false, &error);
     if (!gif) {
@@ -347,7 +382,7 @@ void gif(const std::string& name, int screenWidth, int screenHeight, int imageWi
     ColorMapObject* map = GifMakeMapObject(2, colours);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, screenWidth, screenHeight, 1, 0, map);
-    EGifPutImageDesc(gif, 0, 0, imageWidth, imageHeight, false, nullptr);
+    EGifPutImageDesc(gif, 0, imageTop, imageWidth, imageHeight, false, nullptr);
     std::vector<GifPixelType> line(size_t(imageWidth), 1);
     for (int y = 0; y < rows; ++y) EGifPutLine(gif, line.data(), imageWidth);
     EGifCloseFile(gif, &error);  // with rows left, the image data simply stop
@@ -358,6 +393,166 @@ void gifs() {
     gif("gif-screen-40000x20000-image-1x1.gif", 40000, 20000, 1, 1, 1);
     gif("gif-screen-65535x65535-image-1x1.gif", 65535, 65535, 1, 1, 1);
     gif("gif-image-40000x20000-cut-after-4-rows.gif", 40000, 20000, 40000, 20000, 4);
+    // A small image at the bottom of a huge screen: everything above it is the screen's black.
+    gif("gif-screen-40000x13000-image-64x10-at-bottom.gif", 40000, 13000, 64, 10, 10, 12990);
+    gif("gif-screen-16000x8000-image-64x10-at-bottom.gif", 16000, 8000, 64, 10, 10, 7990);
+}
+
+// ---- BMP
+
+void putU16(Bytes& out, unsigned value) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+void putU32(Bytes& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// An 8-bit run-length bitmap of width x height that draws one pixel, then skips 255 rows by a
+// delta, over and over: a file of a kilobyte or two whose every row but a few stays unwritten.
+void runLengthSkipping(int width, int height) {
+    Bytes data;
+    for (int y = 0; y < height; y += 255) {
+        data.insert(data.end(), {1, 1});          // one pixel of colour 1
+        data.insert(data.end(), {0, 2, 0, 255});  // a delta: 0 columns, 255 rows on
+    }
+    data.insert(data.end(), {0, 1});  // the end of the bitmap
+    Bytes file{'B', 'M'};
+    const std::uint32_t paletteBytes = 256 * 4;
+    const std::uint32_t offset = 14 + 40 + paletteBytes;
+    putU32(file, offset + static_cast<std::uint32_t>(data.size()));
+    putU32(file, 0);
+    putU32(file, offset);
+    putU32(file, 40);
+    putU32(file, static_cast<std::uint32_t>(width));
+    putU32(file, static_cast<std::uint32_t>(height));
+    putU16(file, 1);
+    putU16(file, 8);
+    putU32(file, 1);  // RLE8
+    putU32(file, static_cast<std::uint32_t>(data.size()));
+    putU32(file, 2835);
+    putU32(file, 2835);
+    putU32(file, 0);
+    putU32(file, 0);
+    for (int i = 0; i < 256; ++i) putU32(file, i == 1 ? 0x00C81E1E : 0x00FFFFFF);
+    file.insert(file.end(), data.begin(), data.end());
+    save("bmp-rle8-" + std::to_string(width) + "x" + std::to_string(height) + "-skips.bmp", file);
+}
+
+void bmps() {
+    runLengthSkipping(20000, 26000);
+    runLengthSkipping(16000, 8000);
+}
+
+// ---- TIFF
+
+// A little-endian TIFF claiming width x height RGB in one uncompressed strip, the file `size` bytes
+// long (holes, which take no disk), its directory right after the header or at the very end.
+void hugeTiff(int width, int height, std::uint64_t size, bool directoryAtEnd) {
+    const std::uint32_t entries = 8;
+    const std::uint32_t directoryBytes = 2 + entries * 12 + 4;
+    const std::uint32_t directory =
+        directoryAtEnd ? static_cast<std::uint32_t>(size - directoryBytes - 6) : 8;
+    const std::uint32_t stripAt = directoryAtEnd ? 8 : 8 + directoryBytes + 6;
+    Bytes head{'I', 'I', 42, 0};
+    putU32(head, directory);
+    Bytes ifd;
+    putU16(ifd, entries);
+    auto entry = [&](unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
+        putU16(ifd, tag);
+        putU16(ifd, type);
+        putU32(ifd, count);
+        putU32(ifd, value);
+    };
+    const std::uint32_t bitsAt = directory + directoryBytes;  // three shorts of 8
+    entry(256, 4, 1, static_cast<std::uint32_t>(width));
+    entry(257, 4, 1, static_cast<std::uint32_t>(height));
+    entry(258, 3, 3, bitsAt);
+    entry(259, 3, 1, 1);  // no compression
+    entry(262, 3, 1, 2);  // RGB
+    entry(273, 4, 1, stripAt);
+    entry(277, 3, 1, 3);
+    entry(279, 4, 1, static_cast<std::uint32_t>(uint64_t(width) * height * 3));
+    putU32(ifd, 0);
+    for (int i = 0; i < 3; ++i) putU16(ifd, 8);
+    const std::string name = "tiff-" + std::to_string(width) + "x" + std::to_string(height) +
+                             (directoryAtEnd ? "-directory-at-end" : "") + "-" +
+                             std::to_string(size >> 20) + "MB.tif";
+    std::ofstream out(outDir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    if (directoryAtEnd) out.seekp(std::streamoff(directory));
+    out.write(reinterpret_cast<const char*>(ifd.data()), std::streamsize(ifd.size()));
+    out.seekp(std::streamoff(size - 1));
+    out.put(0);
+    if (!out) {
+        std::fprintf(stderr, "lying_photos: can't write %s\n", name.c_str());
+        std::exit(1);
+    }
+}
+
+void tiffs() {
+    hugeTiff(60000, 30000, std::uint64_t{1800} << 20, false);
+    hugeTiff(60000, 30000, std::uint64_t{1800} << 20, true);
+}
+
+// ---- Colour profiles
+
+Bytes savedProfile(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// An RGB input profile whose A2B0 is a lut8 of `points` grid points a side: an identity-like
+// table, 3 x points^3 bytes.
+Bytes bigLookupProfile(int points) {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    Bytes lut{'m', 'f', 't', '1', 0, 0, 0, 0, 3, 3, static_cast<unsigned char>(points), 0};
+    for (int i = 0; i < 9; ++i) {  // the identity matrix, s15Fixed16, big-endian
+        const std::uint32_t v = (i % 4 == 0) ? 0x10000 : 0;
+        for (int b = 3; b >= 0; --b) lut.push_back(static_cast<unsigned char>(v >> (8 * b)));
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) lut.push_back(static_cast<unsigned char>(i));
+    for (int r = 0; r < points; ++r)
+        for (int g = 0; g < points; ++g)
+            for (int b = 0; b < points; ++b)
+                for (int v : {r, g, b})
+                    lut.push_back(static_cast<unsigned char>(v * 255 / (points - 1)));
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) lut.push_back(static_cast<unsigned char>(i));
+    cmsWriteRawTag(profile, cmsSigAToB0Tag, lut.data(), static_cast<cmsUInt32Number>(lut.size()));
+    return savedProfile(profile);
+}
+
+// A valid sRGB profile carrying a private tag of `bytes` zeros.
+Bytes paddedProfile(std::size_t bytes) {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    Bytes padding(bytes, 0);
+    std::memcpy(padding.data(), "zzzz", 4);
+    cmsWriteRawTag(profile, static_cast<cmsTagSignature>(0x7A7A7A7A), padding.data(),
+                   static_cast<cmsUInt32Number>(padding.size()));
+    return savedProfile(profile);
+}
+
+void profiles() {
+    constexpr int kWidth = 3000, kHeight = 2000;
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const struct {
+        const char* name;
+        Bytes profile;
+    } kinds[] = {{"no-profile", {}},
+                 {"profile-lut8-170", bigLookupProfile(170)},
+                 {"profile-srgb-16MB-private-tag", paddedProfile(std::size_t{16} << 20)}};
+    for (const auto& kind : kinds) {
+        JpegPlan plan{.width = kWidth, .height = kHeight, .content = Content::Photo};
+        plan.profile = kind.profile;
+        save("photo-" + size + "-" + kind.name + ".jpg", encodeJpeg(plan));
+        save("photo-" + size + "-" + kind.name + ".png", pngPhoto(kWidth, kHeight, kind.profile));
+    }
 }
 
 }  // namespace
@@ -421,5 +616,8 @@ int main(int argc, char** argv) {
 
     pngs();
     gifs();
+    bmps();
+    tiffs();
+    profiles();
     return 0;
 }
