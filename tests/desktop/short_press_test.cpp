@@ -7,6 +7,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -51,9 +53,12 @@ void writeNoisyPhoto(const fs::path& path, QSize size, Rgb tint) {
             out[2] = noisy(tint.blue);
         },
         false, {}, 95, JpegLayout{1, 1, 0});
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out || file.empty())
+        ADD_FAILURE() << "could not write " << path << ": " << std::strerror(errno);
 }
 
 // Photos of the tints, two written at a time (one a core).
@@ -73,6 +78,7 @@ std::vector<fs::path> writeNoisyPhotos(const fs::path& folder, QSize size,
             writers.clear();
         }
     }
+    for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
     return files;
 }
 
