@@ -129,6 +129,9 @@ void RunShow(ShowWindow& window, FormState& state) {
 
         delayEndedBy = WaitDelay(window, delayMsFromSeconds(StrToInt(window.delayText())));
         if (state.UnviewedList.count() == 0) return;
+        // A delay that ran out ends on a sleep: a key pressed during it is handled here, so that
+        // the next cycle's checks see it before another photo loads.
+        if (!delayEndedBy) window.pumpEvents();
     }
 }
 

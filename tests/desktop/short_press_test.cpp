@@ -150,8 +150,8 @@ class ShortPress : public DesktopTest {
         return Clock::now() - clicked;
     }
 
-    // Starts a show with the start button and presses Escape while its first photo loads; the
-    // show ends after that photo. True when the press came in time (before the photo was moved).
+    // Starts a show with the start button and presses Escape while its first photo loads: the
+    // show ends after that photo, and the other entries stay unseen.
     void escapeDuringTheFirstLoad(size_t entries) {
         program.clickAt(form::kMyStart);
         // The start button's handler runs from that click: the press below reaches the program

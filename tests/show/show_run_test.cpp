@@ -288,6 +288,8 @@ TEST_F(ShowRun, ATapOfEscapeEndsTheShowWhereverItComes) {
          [](FakeShowWindow& w, FormState&) { w.keyPress(500, VirtualKey::Escape, 30); }, 1000},
         {"during the delay, between two passes",
          [](FakeShowWindow& w, FormState&) { w.keyPress(3010, VirtualKey::Escape, 30); }, 3050},
+        {"in the sleep of the delay's last pass",  // it pumps at 5950 and ends at 6000
+         [](FakeShowWindow& w, FormState&) { w.keyPress(5960, VirtualKey::Escape, 30); }, 6000},
         {"during the load after a pause for the Pause key",
          [](FakeShowWindow& w, FormState&) {
              w.keyboard.pressedEarlier(VirtualKey::Pause);
