@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -169,6 +170,10 @@ struct PhotoSize {
     const char* name;
     QSize size;
 };
+
+void PrintTo(const PhotoSize& size, std::ostream* out) {
+    *out << size.name;
+}
 
 class EscapeDuringTheFirstLoad : public ShortPress,
                                  public ::testing::WithParamInterface<PhotoSize> {};
@@ -334,6 +339,10 @@ struct StrayDeleteCase {
     bool elsewhere;         // pressed on another control; else in the box after a deletion
     unsigned long nextKey;  // pressed twice in the box after it
 };
+
+void PrintTo(const StrayDeleteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StrayDelete : public ShortPress, public ::testing::WithParamInterface<StrayDeleteCase> {};
 
