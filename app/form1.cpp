@@ -320,6 +320,9 @@ void TForm1::wireHandlers() {
             [this] { dispatch(&TForm1::List_Unviewed_PhotosKeyDown); });
     connect(List_Viewed_Photos, &ListBox::keyWentDown, this,
             [this] { dispatch(&TForm1::List_Viewed_PhotosKeyDown); });
+    for (ListBox* box : {List_Unviewed_Photos, List_Viewed_Photos}) {
+        connect(box, &ListBox::focusTaken, this, [this] { forgetDeletePressedElsewhere(); });
+    }
     connect(My_Fotka, &PhotoView::doubleClicked, this,
             [this] { dispatch(&TForm1::My_FotkaDblClick); });
 }

@@ -129,7 +129,8 @@ class TForm1 : public QWidget {
 
     // --- The show's handlers (form1_show.cpp).
     void BitBtn1Click();
-    // The pause-release rule; FormKeyDown runs it first, before its Escape branch.
+    // The pause-release rule; FormKeyDown runs it first, before its Escape branch (which queries
+    // Escape only while the full view stands).
     void PauseReleaseRule();
 
     // --- The catalogue's handlers (form1_catalogue.cpp).
@@ -139,6 +140,8 @@ class TForm1 : public QWidget {
     void List_Unviewed_PhotosKeyDown();
     void List_Viewed_PhotosKeyDown();
     void DelStatistikClick();
+    // A list box took the focus: a Delete pressed elsewhere is not for its entries.
+    void forgetDeletePressedElsewhere();
 
     using Handler = void (TForm1::*)();
     void buildControls();

@@ -35,6 +35,11 @@ void TForm1::List_Viewed_PhotosKeyDown() {
     deleteSelectedPhotoOnKey(window, state_, ListSide::Viewed);
 }
 
+void TForm1::forgetDeletePressedElsewhere() {
+    Form1CatalogueWindow window(*this);
+    vantoro::forgetDeletePressedElsewhere(window);
+}
+
 void TForm1::DelStatistikClick() {
     Form1CatalogueWindow window(*this);
     clearStatistics(window, state_);

@@ -148,8 +148,11 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::FormKeyDown() {
     PauseReleaseRule();
-    const bool escape = ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape);
-    if (!escape || !state_.FullViewMode) return;
+    // Escape only leaves the full view. Without one its press is left alone: during a show the key
+    // belongs to the show, which samples it between its steps, and a press handled by a pump (one
+    // made while a photo loaded, say) would be used up here before the show looked.
+    if (!state_.FullViewMode) return;
+    if (!ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape)) return;
     state_.FullViewMode = false;
     RestoreNormalLayout();
     MyStart->setFocus();

@@ -171,6 +171,11 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     foldSelection_ = false;
 }
 
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QAbstractItemView::focusInEvent(event);
+    emit focusTaken();
+}
+
 void ListBox::reportPendingSelection() {
     if (!selectionPending_) return;
     selectionPending_ = false;

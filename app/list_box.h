@@ -74,9 +74,13 @@ class ListBox : public QAbstractItemView {
     void userSelected();
     // A key went down while the box had the focus; raised before the box handles the key.
     void keyWentDown();
+    // The box took the keyboard focus (from another control or window, or as its window became
+    // active again).
+    void focusTaken();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

@@ -14,7 +14,12 @@ void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide si
 void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side) {
     if (!window.boxHasFocus(side)) return;
     const int index = window.boxSelectedIndex(side);
-    if (index < 0) return;
+    if (index < 0) {
+        // A Delete with nothing to delete is used up here, or its mark would stay and the next
+        // key in the box would ask about whatever entry was selected by then.
+        window.keys().isKeyReported(VirtualKey::Delete);
+        return;
+    }
     if (!window.keys().isKeyReported(VirtualKey::Delete)) return;
     // Checked after the key-state query so that a Delete pressed during the scan is used up here
     // and does not open the dialog at some later key.
@@ -30,6 +35,10 @@ void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSid
     MoveToRecycleBin(window, window.boxItemText(side, index));
     window.setCounterText(counterOf(side), std::to_string(list.count()));
     window.fillBox(side, list.entries());
+}
+
+void forgetDeletePressedElsewhere(CatalogueWindow& window) {
+    window.keys().isKeyReported(VirtualKey::Delete);
 }
 
 void clearStatistics(CatalogueWindow& window, FormState& state) {

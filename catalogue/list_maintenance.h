@@ -22,8 +22,15 @@ void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide si
 // A key went down in a box. Goes on only when the box has the focus, an entry is selected and the
 // key-state query reports Delete, tested in that order; then, unless a scan runs, beeps and asks.
 // On Yes: removes the entry from the list, saves the list, moves the box's item text to the trash,
-// sets the side's counter and refills the box (no extent fitting).
+// sets the side's counter and refills the box (no extent fitting). With nothing selected it uses
+// up the Delete key's mark and does nothing, so that a Delete pressed then asks about no entry
+// selected later; a Delete held down still counts at every key.
 void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side);
+
+// A box took the keyboard focus: uses up the Delete key's mark. A Delete pressed while the focus
+// was elsewhere (another control, a dialog, the question itself) is not meant for the entry that
+// the box has selected now, and would otherwise be taken for one at the box's next key.
+void forgetDeletePressedElsewhere(CatalogueWindow& window);
 
 // Beeps and asks; on Yes empties both boxes, both lists and both list files and sets both counters
 // to "0". Does nothing while a scan runs.

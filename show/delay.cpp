@@ -8,7 +8,7 @@ namespace {
 constexpr int kPassSleepMs = 50;
 }
 
-void WaitDelay(ShowWindow& window, int32_t ms) {
+std::optional<VirtualKey> WaitDelay(ShowWindow& window, int32_t ms) {
     // A delay is encoded as a time of day (hours below 24 and so on); that accepts exactly the
     // non-negative delays below one day.
     if (ms < 0 || ms >= kDelayLimitMs) throw EConvertError::timeEncode();
@@ -21,11 +21,11 @@ void WaitDelay(ShowWindow& window, int32_t ms) {
     for (;;) {
         window.pumpEvents();
         // A delay may last a day: a close request must not wait for it.
-        if (window.closeRequested()) return;
-        if (keys.isKeyReported(VirtualKey::Left)) return;
-        if (keys.isKeyReported(VirtualKey::Escape)) return;
+        if (window.closeRequested()) return std::nullopt;
+        if (keys.isKeyReported(VirtualKey::Left)) return VirtualKey::Left;
+        if (keys.isKeyReported(VirtualKey::Escape)) return VirtualKey::Escape;
         window.sleepMs(kPassSleepMs);
-        if (window.wallClockMs() >= end) return;
+        if (window.wallClockMs() >= end) return std::nullopt;
     }
 }
 

@@ -2,6 +2,7 @@
 // The delay that holds each photo of a show on screen.
 
 #include <cstdint>
+#include <optional>
 
 #include "show/show_window.h"
 
@@ -14,9 +15,11 @@ inline constexpr int32_t kDelayLimitMs = 86'400'000;
 // Waits until the wall clock reaches the moment ms after the call, in passes of one pump, a query
 // of Left arrow, a query of Escape and a 50 ms sleep. A pass that reports Left arrow or Escape
 // (Escape is not queried once Left arrow was reported) or that finds the window closing ends it
-// early. Every delay, also one of 0 ms, makes at least one pass. The caller learns nothing of why
-// it ended.
-void WaitDelay(ShowWindow& window, int32_t ms);
+// early. Every delay, also one of 0 ms, makes at least one pass. Returns the key that ended it
+// (Left arrow or Escape), or nothing when its time ran out or the window is closing: the pass's
+// query has used up that key's mark, so the show takes the key from here, or a short press (one
+// that is up again by the next query) would be lost.
+std::optional<VirtualKey> WaitDelay(ShowWindow& window, int32_t ms);
 
 // The delay box's seconds as milliseconds. A product that does not fit 32 bits is out of range like
 // any other too long delay, rather than wrapping round to some short one.

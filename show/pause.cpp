@@ -8,7 +8,7 @@ void Infinity_Pause(ShowWindow& window, FormState& state) {
 }
 
 void PauseReleaseRule(FormState& state, KeyStateQuery& keys) {
-    if (state.PauseKeyMode) {
+    if (state.PauseKeyMode && state.PauseActive) {
         if (keys.isKeyReported(VirtualKey::Escape)) return;
         if (keys.isKeyReported(VirtualKey::Left)) return;
     }

@@ -14,10 +14,11 @@ namespace vantoro {
 // events instead of pumping in a loop, so a long pause costs no processor time.
 void Infinity_Pause(ShowWindow& window, FormState& state);
 
-// Runs on every key-down the window receives, whatever the key. In PauseKeyMode (a pause for the
-// Pause key) a key-down for which Escape or Left arrow is reported does not release the pause;
-// those two queries use up the keys' marks even when no pause waits. Otherwise every key-down
-// releases.
+// Runs on every key-down the window receives, whatever the key. While a pause for the Pause key
+// waits (PauseKeyMode and PauseActive), a key-down for which Escape or Left arrow is reported does
+// not release it; those two queries use up the keys' marks. Otherwise every key-down releases, and
+// no key is queried: between pauses (the load and the delay of the cycle after a pause for the
+// Pause key) a press of Escape or Left arrow stays for the show to see.
 void PauseReleaseRule(FormState& state, KeyStateQuery& keys);
 
 }  // namespace vantoro

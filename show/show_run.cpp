@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <optional>
 
 #include "platform/text.h"
 #include "show/delay.h"
@@ -76,10 +77,15 @@ void BitBtn1Click(ShowWindow& window, FormState& state) {
 
 void RunShow(ShowWindow& window, FormState& state) {
     KeyStateQuery& keys = window.keys();
+    // The key that ended the last delay early. Its query there used up the key's mark, so the
+    // cycle counts it as reported: however short the press, it ends the show or opens the review.
+    std::optional<VirtualKey> delayEndedBy;
     for (;;) {
         state.PauseKeyMode = false;
-        if (keys.isKeyReported(VirtualKey::Escape) || window.closeRequested()) return;
-        if (keys.isKeyReported(VirtualKey::Left)) {
+        const bool escape = keys.isKeyReported(VirtualKey::Escape);
+        if (escape || delayEndedBy == VirtualKey::Escape || window.closeRequested()) return;
+        const bool left = keys.isKeyReported(VirtualKey::Left);
+        if (left || delayEndedBy == VirtualKey::Left) {
             state.PauseKeyMode = false;
             ReviewHistory(window, state);
             if (window.closeRequested()) return;
@@ -121,8 +127,11 @@ void RunShow(ShowWindow& window, FormState& state) {
         window.useBoxFilter();
         window.pumpEvents();
 
-        WaitDelay(window, delayMsFromSeconds(StrToInt(window.delayText())));
+        delayEndedBy = WaitDelay(window, delayMsFromSeconds(StrToInt(window.delayText())));
         if (state.UnviewedList.count() == 0) return;
+        // A delay that ran out ends on a sleep: a key pressed during it is handled here, so that
+        // the next cycle's checks see it before another photo loads.
+        if (!delayEndedBy) window.pumpEvents();
     }
 }
 

@@ -19,8 +19,9 @@ void BitBtn1Click(ShowWindow& window, FormState& state);
 // The show loop over the loaded lists. Each cycle samples Escape (end), Left arrow (review) and
 // Pause (pause), picks a random unseen photo, shows it, records it in ShowHistory, moves it to the
 // seen list writing the seen file and then the unseen one, updates the counters and waits the
-// delay. It also ends on a missing photo, an empty unseen list, a close request, or an error, which
-// it throws.
+// delay, and pumps once more when the delay ran out. Escape or Left arrow that ended the delay
+// counts at the next cycle as sampled there. It also ends on a missing photo, an empty unseen
+// list, a close request, or an error, which it throws.
 void RunShow(ShowWindow& window, FormState& state);
 
 // Selects the last item of the seen list box that contains path (byte for byte); an empty path or

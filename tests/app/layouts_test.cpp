@@ -142,9 +142,11 @@ TEST_F(LayoutTest, TheShowsArrangementLeavesTheFocusWithTheWindowAndKeepsThePosi
     // A double-click during the show changes nothing.
     doubleClickPhoto();
     EXPECT_FALSE(form->state().FullViewMode);
-    // Escape belongs to the show then: FormKeyDown's branch needs the full view.
+    // Escape belongs to the show then: FormKeyDown's branch needs the full view, and leaves the
+    // press for the show to sample, up again though the key is.
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(controlsOf(*form).MyStart->isHidden());
+    EXPECT_TRUE(ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape));
     form->RestoreNormalLayout();
     EXPECT_EQ(form->pos(), QPoint(-50, 7000));
     EXPECT_TRUE(errors().empty());

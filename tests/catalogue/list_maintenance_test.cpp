@@ -91,7 +91,8 @@ TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInT
         bool asks;
     } cases[] = {
         {false, 1, true, 0, false},  // the key-state query is not even made
-        {true, -1, true, 0, false},
+        {true, -1, true, 1,
+         false},  // queried only to use up a Delete pressed with nothing selected
         {true, 1, false, 1, false},
         {true, 1, true, 1, true},
     };

@@ -107,14 +107,23 @@ TEST(WaitDelay, EndsEarlyOnLeftArrowEscapeAClockChangeOrAClose) {
         std::function<void(FakeShowWindow&)> script;
         int64_t elapsed;
         std::optional<VirtualKey> lastQuery;
+        std::optional<VirtualKey> endedBy;  // what the delay tells its caller
     };
     const Case cases[] = {
         {"Left arrow held", [](FakeShowWindow& w) { w.keyPress(120, VirtualKey::Left, 500); }, 150,
-         VirtualKey::Left},  // Escape is not queried once Left arrow was reported
+         VirtualKey::Left, VirtualKey::Left},  // Escape is not queried once Left was reported
         {"Left arrow tapped", [](FakeShowWindow& w) { w.keyPress(120, VirtualKey::Left); }, 150,
-         VirtualKey::Left},
+         VirtualKey::Left, VirtualKey::Left},
         {"Escape held", [](FakeShowWindow& w) { w.keyPress(120, VirtualKey::Escape, 500); }, 150,
-         VirtualKey::Escape},
+         VirtualKey::Escape, VirtualKey::Escape},
+        {"Escape tapped", [](FakeShowWindow& w) { w.keyPress(120, VirtualKey::Escape, 20); }, 150,
+         VirtualKey::Escape, VirtualKey::Escape},
+        {"Escape and Left arrow tapped",
+         [](FakeShowWindow& w) {
+             w.keyPress(110, VirtualKey::Escape, 20);
+             w.keyPress(120, VirtualKey::Left, 20);
+         },
+         150, VirtualKey::Left, VirtualKey::Left},
         {"clock set an hour forward",
          [](FakeShowWindow& w) { w.at(120, [&w] { w.clockOffset += 3'600'000; }); }, 200,
          std::nullopt},
@@ -131,8 +140,9 @@ TEST(WaitDelay, EndsEarlyOnLeftArrowEscapeAClockChangeOrAClose) {
         FormState state;
         FakeShowWindow window(state);
         c.script(window);
-        WaitDelay(window, 10'000);
+        const std::optional<VirtualKey> endedBy = WaitDelay(window, 10'000);
         EXPECT_EQ(window.now, c.elapsed) << c.what;
+        EXPECT_EQ(endedBy, c.endedBy) << c.what;
         if (c.lastQuery) {
             ASSERT_FALSE(window.keyboard.queries.empty()) << c.what;
             EXPECT_EQ(window.keyboard.queries.back(), *c.lastQuery) << c.what;

@@ -33,10 +33,9 @@ void FakeShowWindow::at(int64_t time, std::function<void()> event) {
 void FakeShowWindow::keyPress(int64_t time, int key, int64_t heldMs) {
     at(time, [this, key] {
         keyboard.down(key);
-        // The window's key handler during a show: the release rule, then the Escape query of its
-        // full-view branch.
+        // The window's key handler during a show: the release rule. Its full-view branch queries
+        // nothing, as no full view stands in a show.
         PauseReleaseRule(state_, keyboard);
-        keyboard.isKeyReported(VirtualKey::Escape);
     });
     at(time + heldMs, [this, key] { keyboard.up(key); });
 }

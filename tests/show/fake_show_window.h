@@ -3,7 +3,7 @@
 // not. Window events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual
 // times and handled by the first pump at or after their time; waiting for events jumps the clock to
 // the next one. A key-down runs what the real window's key handler runs during a show: the pause
-// release rule, then its query of Escape.
+// release rule.
 
 #include <cstdint>
 #include <functional>

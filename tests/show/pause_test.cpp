@@ -16,6 +16,7 @@ TEST(PauseReleaseRule, ReleasesByModeAndTheKeysItQueries) {
         int key;
         bool released;
         std::vector<VK> queries;
+        bool waiting = true;  // a pause waits
     };
     const int escape = static_cast<int>(VK::Escape);
     const int left = static_cast<int>(VK::Left);
@@ -29,11 +30,16 @@ TEST(PauseReleaseRule, ReleasesByModeAndTheKeysItQueries) {
         {true, left, false, {VK::Escape, VK::Left}},
         {true, kSpaceKey, true, {VK::Escape, VK::Left}},
         {true, pause, true, {VK::Escape, VK::Left}},
+        // The rest of a cycle that paused for the Pause key: its load and delay. The presses of
+        // Escape and Left arrow are left for the show.
+        {true, escape, true, {}, false},
+        {true, left, true, {}, false},
+        {true, kSpaceKey, true, {}, false},
     };
     for (const Case& c : cases) {
         FormState state;
         state.PauseKeyMode = c.pauseKeyMode;
-        state.PauseActive = true;
+        state.PauseActive = c.waiting;
         FakeKeys keys;
         keys.down(c.key);
         PauseReleaseRule(state, keys);
@@ -57,7 +63,8 @@ TEST(InfinityPause, SleepsInTheEventWaitUntilAKeyDownReleasesIt) {
     // Each wait returns after an event; a loop pumping without waiting would have pumped here.
     EXPECT_EQ(window.waits, 2);
     EXPECT_EQ(window.pumps, 0);
-    EXPECT_EQ(window.keyboard.queries.size(), 1u);  // only the key handler's Escape query
+    // The pause queries no key; the key handler's rule needs none in a pause of mode 0.
+    EXPECT_TRUE(window.keyboard.queries.empty());
 }
 
 TEST(InfinityPause, EndsWhenTheWindowIsAskedToClose) {

@@ -273,6 +273,87 @@ TEST_F(ShowRun, PausePressedDuringAReviewPausesRightAfterIt) {
     EXPECT_EQ(window.loads[4].time, 5000);
 }
 
+// A tap of Escape, up again long before anything queries it, ends the show wherever it comes: the
+// window's key handler leaves its mark alone, and the delay's query that uses it up tells the show.
+// The photo loading at the press is the last one shown.
+TEST_F(ShowRun, ATapOfEscapeEndsTheShowWhereverItComes) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeShowWindow&, FormState&)> script;
+        int64_t endsAt;
+    };
+    // Loads take a second; the delay is 5 s. First load 0..1000, its delay from 1000.
+    const Case cases[] = {
+        {"during the first load",
+         [](FakeShowWindow& w, FormState&) { w.keyPress(500, VirtualKey::Escape, 30); }, 1000},
+        {"during the delay, between two passes",
+         [](FakeShowWindow& w, FormState&) { w.keyPress(3010, VirtualKey::Escape, 30); }, 3050},
+        {"in the sleep of the delay's last pass",  // it pumps at 5950 and ends at 6000
+         [](FakeShowWindow& w, FormState&) { w.keyPress(5960, VirtualKey::Escape, 30); }, 6000},
+        {"during the load after a pause for the Pause key",
+         [](FakeShowWindow& w, FormState&) {
+             w.keyboard.pressedEarlier(VirtualKey::Pause);
+             w.keyPress(100, kSpaceKey);  // ends the pause; the first load runs 100..1100
+             w.keyPress(600, VirtualKey::Escape, 30);
+         },
+         1100},
+        {"during the delay after a pause for the Pause key",
+         [](FakeShowWindow& w, FormState&) {
+             w.keyboard.pressedEarlier(VirtualKey::Pause);
+             w.keyPress(100, kSpaceKey);
+             w.keyPress(3010, VirtualKey::Escape, 30);
+         },
+         3050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormState fresh;
+        FakeShowWindow w(fresh);
+        const std::vector<std::string> p = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+        writeList(kUnviewedListFile, p);
+        writeList(kViewedListFile, {});
+        w.counters[Counter::Unviewed] = "3";
+        w.counters[Counter::Viewed] = "0";
+        w.counters[Counter::ShownThisRun] = "0";
+        w.delay = "5";
+        w.loadMs = 1000;
+        c.script(w, fresh);
+
+        BitBtn1Click(w, fresh);
+
+        EXPECT_EQ(w.loads.size(), 1u);
+        EXPECT_EQ(w.now, c.endsAt);
+        EXPECT_EQ(readList(kViewedListFile).size(), 1u);
+        EXPECT_EQ(readList(kUnviewedListFile).size(), 2u);
+        EXPECT_EQ(logAfterLast(w.log, "resampler"),
+                  (Log{"restore", "fit unviewed", "fit viewed", "focus viewed"}));
+    }
+}
+
+// A tap of Left arrow during a load ends the delay after it, and the review opens at the next
+// cycle although the key is long up by then.
+TEST_F(ShowRun, ATapOfLeftArrowDuringALoadOpensTheReview) {
+    const std::vector<std::string> p = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+    prepareLists(p, {});
+    window.delay = "0";
+    window.loadMs = 1000;
+    // a: 0..1000, its delay 1000..1050; b: 1050..2050.
+    window.keyPress(1500, VirtualKey::Left, 30);
+    window.keyPress(4000, VirtualKey::Escape, 100);  // ends the review
+
+    BitBtn1Click(window, state);
+
+    EXPECT_EQ(window.log, (Log{"enter", "load " + p[0], "resampler", "load " + p[1], "resampler",
+                               // the review, on the photo before
+                               "load " + p[0],
+                               // picked at once after it
+                               "load " + p[2], "resampler", "restore", "fit unviewed", "fit viewed",
+                               "focus viewed"}));
+    ASSERT_EQ(window.loads.size(), 4u);
+    EXPECT_EQ(window.loads[2].time, 2050);
+    EXPECT_EQ(window.loads[3].time, 4000);
+}
+
 TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
     struct Case {
         const char* what;
