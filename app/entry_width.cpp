@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/entry_folders.h"
+#include "platform/display_name.h"
 #include "platform/text.h"
 
 namespace vantoro {
@@ -94,7 +95,7 @@ class Advances {
 
 // The x at which bytes drawn from x end, as the sum of their characters' advances with tabs
 // expanded to stops every tab units; kShaped when a character needs shaping or the bytes are not
-// UTF-8 (they are drawn as replacement characters).
+// UTF-8 (they are measured as they are shown, platform/display_name.h).
 int64_t sumFrom(int64_t x, std::string_view bytes, int64_t tab, Advances& advances) {
     const auto* text = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t length = bytes.size();
@@ -199,7 +200,7 @@ int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& 
     Advances advances(font_);
     const int64_t tab = static_cast<int64_t>(tabStop_) * kUnit;
     const auto shapedWidth = [this](std::string_view text) {
-        return units(exact(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+        return units(exact(displayNameFromBytes(text)));
     };
 
     // A plain text is drawn unshaped, each character at its advance, and kerning is off: its width

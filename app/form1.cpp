@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/about_box.h"
+#include "app/accessible_controls.h"
 #include "app/enter_presses_button.h"
 #include "app/form_surface.h"
 #include "app/list_box.h"
@@ -42,6 +43,21 @@ constexpr char kShownCounterHint[] =
     "Здесь отображается, сколько вы посмотрели\rфоток с момента текущего запуска программы.";
 
 constexpr int kHintHidePauseMs = 10000;
+
+// What a screen reader calls the controls that no caption or label on screen names: the list
+// boxes and their options, each after the list it shows, and the photo view.
+constexpr char kUnviewedBoxName[] = "Список не просмотренных фоток";
+constexpr char kViewedBoxName[] = "Список просмотренных фоток";
+constexpr char kUnviewedOptionName[] = "Показывать список не просмотренных фоток";
+constexpr char kViewedOptionName[] = "Показывать список просмотренных фоток";
+constexpr char kPhotoViewName[] = "Фотка";
+
+// A label's text as the name of the control it labels: without its closing colon.
+QString nameFromLabel(const QLabel* label) {
+    QString name = label->text().trimmed();
+    if (name.endsWith(u':')) name.chop(1);
+    return name.trimmed();
+}
 
 // A hint's CR is a line break.
 QString hintText(const char* text) {
@@ -91,6 +107,7 @@ TForm1::TForm1(std::string settingsFile) : TForm1(settingsFile, ListsReadAhead(s
 
 TForm1::TForm1(std::string settingsFile, ListsReadAhead lists)
     : settingsFile_(std::move(settingsFile)), listsReadAhead_(std::move(lists)) {
+    installAccessibleControls();
     // The key-state query watches keys from now on, not only from its first query.
     ApplicationKeyboard::instance();
     buildControls();
@@ -188,6 +205,8 @@ void TForm1::buildControls() {
     };
     for (const auto& [control, name] : designNames) control->setObjectName(QLatin1String(name));
 
+    nameControls();
+
     for (QLabel* carrier : {Label1_1, Label2_2, Label3_3}) carrier->lower();
     for (QLineEdit* counter : {Edit1, Edit2, Edit3}) counter->installEventFilter(this);
     for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
@@ -198,6 +217,23 @@ void TForm1::buildControls() {
     const auto roles = controlRoles();
     for (size_t i = 1; i < roles.size(); ++i) setTabOrder(roles[i - 1].control, roles[i].control);
     updateControls();
+}
+
+void TForm1::nameControls() {
+    // Buttons are named by their captions, labels by their text. An edit box is named by the label
+    // before it, which a screen reader also gives as its label; the delay box's unit describes it.
+    const std::pair<QLabel*, QLineEdit*> labelled[] = {
+        {Label1, Zaderjka}, {Label2, Edit1}, {Label3, Edit2}, {Label5, Edit3}};
+    for (const auto& [label, edit] : labelled) {
+        label->setBuddy(edit);
+        edit->setAccessibleName(nameFromLabel(label));
+    }
+    Zaderjka->setAccessibleDescription(Label4->text());
+    List_Unviewed_Photos->setAccessibleName(QString::fromUtf8(kUnviewedBoxName));
+    List_Viewed_Photos->setAccessibleName(QString::fromUtf8(kViewedBoxName));
+    CheckBox1->setAccessibleName(QString::fromUtf8(kUnviewedOptionName));
+    CheckBox2->setAccessibleName(QString::fromUtf8(kViewedOptionName));
+    My_Fotka->setAccessibleName(QString::fromUtf8(kPhotoViewName));
 }
 
 std::array<TForm1::ControlRole, 13> TForm1::controlRoles() const {
@@ -388,6 +424,10 @@ void TForm1::FormCreate() {
     Label1_1->setToolTip(hintText(kUnviewedCounterHint));
     Label2_2->setToolTip(hintText(kViewedCounterHint));
     Label3_3->setToolTip(hintText(kShownCounterHint));
+    // A screen reader reads a counter's hint with it (the check boxes' hints are their tooltips).
+    Edit1->setAccessibleDescription(Label1_1->toolTip());
+    Edit2->setAccessibleDescription(Label2_2->toolTip());
+    Edit3->setAccessibleDescription(Label3_3->toolTip());
 
     hintHidePauseMs_ = kHintHidePauseMs;
     for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {

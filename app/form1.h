@@ -145,6 +145,8 @@ class TForm1 : public QWidget {
 
     using Handler = void (TForm1::*)();
     void buildControls();
+    // The names a screen reader gives the controls.
+    void nameControls();
     void wireHandlers();
     // Runs a handler from a signal: its error is shown by the default error handler.
     void dispatch(Handler handler);

@@ -1,5 +1,6 @@
 #include "app/list_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -105,6 +106,31 @@ void ListBox::selectIndex(int index) {
             scrollTo(item);
         }
     });
+}
+
+void ListBox::pickAsUser(int index) {
+    model_->announceAppended();
+    if (index < 0 || index >= count()) return;
+    const QModelIndex item = model_->index(index);
+    selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    scrollTo(item);
+}
+
+int ListBox::currentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int ListBox::shownCount() const {
+    return rows();
+}
+
+QString ListBox::shownText(int row) const {
+    return model_->data(model_->index(row)).toString();
+}
+
+QRect ListBox::entryRect(int row) const {
+    return visualRect(model_->index(row));
 }
 
 void ListBox::asProgram(const std::function<void()>& change) {
@@ -237,8 +263,28 @@ void ListBox::changeEvent(QEvent* event) {
     QAbstractItemView::changeEvent(event);
 }
 
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    // A screen reader follows the focus from entry to entry.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QAbstractItemView::selectionChanged(selected, deselected);
+    if (QAccessible::isActive()) {
+        const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
+            if (rows.isEmpty() || rows.indexes().isEmpty()) return;
+            QAccessibleEvent event(this, type);
+            event.setChild(rows.indexes().first().row());
+            QAccessible::updateAccessibility(&event);
+        };
+        tell(deselected, QAccessible::SelectionRemove);
+        tell(selected, QAccessible::SelectionAdd);
+    }
     // Reported once the entry is selected, whichever way the user picked it.
     if (programSelects_ || selected.isEmpty()) return;
     selectionReported_ = true;
@@ -439,8 +485,18 @@ void ListBox::paintEvent(QPaintEvent* event) {
     const QStyle::State state = option.state;
     const bool enabled = state & QStyle::State_Enabled;
     const QModelIndex current = currentIndex();
-    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const bool hasFocusNow = hasFocus() || viewport()->hasFocus();
+    const bool focus = hasFocusNow && current.isValid();
     QPainter painter(viewport());
+    if (hasFocusNow && !current.isValid()) {
+        // No entry has the focus mark (an empty box, or one whose entries the program replaced):
+        // the box shows that it has the focus by the mark at the first entry's place all the same.
+        QPen dotted(option.palette.color(QPalette::Text));
+        dotted.setStyle(Qt::DotLine);
+        painter.setPen(dotted);
+        painter.drawRect(QRect(-horizontalOffset(), -verticalOffset(), rowWidth(), kItemHeight)
+                             .adjusted(0, 0, -1, -1));
+    }
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(row);
         option.rect = visualRect(index);

@@ -43,6 +43,18 @@ class ListBox : public QAbstractItemView {
     int selectedIndex() const;
     // Selects the entry (-1: none) as the program does: no selection signal is raised.
     void selectIndex(int index);
+    // Selects the entry as the user's pick (a screen reader's, say): userSelected follows.
+    void pickAsUser(int index);
+    // The entry that has the box's focus mark (the selected one, or the first after the focus came
+    // into the box), or -1.
+    int currentRow() const;
+
+    // The entries the box shows: appended ones join them a moment later (ListBoxModel).
+    int shownCount() const;
+    // An entry as the box shows it (platform/display_name.h), 0 <= row < shownCount().
+    QString shownText(int row) const;
+    // Where the entry lies in the viewport (outside it when scrolled out of view).
+    QRect entryRect(int row) const;
 
     // The scrollable width of the box's content, in pixels.
     int horizontalExtent() const { return extent_; }
@@ -86,6 +98,7 @@ class ListBox : public QAbstractItemView {
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void selectionChanged(const QItemSelection& selected,

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/display_name.h"
 #include "platform/errors.h"
 
 namespace vantoro {
@@ -56,9 +57,9 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= announced_) return {};
-    // Paths are bytes as the file system gave them; they become text only here, for display.
-    const std::string_view bytes = entries_[static_cast<size_t>(index.row())];
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Paths are bytes as the file system gave them; they become text only here, for display, by
+    // the rule every control shows a name's bytes by.
+    return displayNameFromBytes(entries_[static_cast<size_t>(index.row())]);
 }
 
 }  // namespace vantoro

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/display_name.h"
 #include "platform/errors.h"
 #include "platform/folder_dialog.h"
 
@@ -24,7 +25,8 @@ DialogHook& dialogHook() {
 bool cancelledForEnd = false;
 
 QString displayText(std::string_view text) {
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A message may name a file: its bytes show as every control shows a name's bytes.
+    QString shown = displayNameFromBytes(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;

@@ -84,7 +84,8 @@ class EOutOfResources : public Error {
 // is not empty and its last byte sorts after "." as an unsigned byte.
 std::string errorBoxText(std::string_view message);
 
-// The system's text for an errno value, without trailing full stops or blanks.
+// The system's text for an errno value in UTF-8, whatever the encoding of the user's locale,
+// without trailing full stops or blanks.
 std::string systemReason(int errnoValue);
 
 // A relative name completed against the current working folder; absolute paths are returned as

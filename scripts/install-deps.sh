@@ -53,6 +53,9 @@ if $test; then
     # plain X session; xauth for xvfb-run, the xvfb package's way of giving any command a screen
     # of its own
     packages+=(xvfb xauth openbox libxtst-dev x11-xserver-utils dbus-daemon dbus-x11)
+    # the sources of the locales (and the system's translated messages) the desktop suite compiles
+    # a legacy-encoding locale from
+    packages+=(locales)
 fi
 if $debian_package; then
     # the package's build and its checks

@@ -66,9 +66,12 @@ void PhotoView::pictureChanged() {
     update();
 }
 
-QSize PhotoView::deviceSize() const {
+QRect PhotoView::deviceArea() const {
     const qreal ratio = devicePixelRatioF();
-    return {qRound(width() * ratio), qRound(height() * ratio)};
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QPoint topLeft = (QPointF(origin) * ratio).toPoint();
+    const QPoint end = (QPointF(origin + QPoint(width(), height())) * ratio).toPoint();
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
 }
 
 void PhotoView::paintEvent(QPaintEvent*) {
@@ -77,7 +80,8 @@ void PhotoView::paintEvent(QPaintEvent*) {
     // to one device pixel. The size is compared rather than tracked through resize events, which
     // Qt can repeat with the same size (for a widget drawn before it is shown, for one), and which
     // a move to a screen of another scale does not send.
-    const QSize device = deviceSize();
+    const QRect deviceRect = deviceArea();
+    const QSize device = deviceRect.size();
     if (fittedStale_ || fittedSize_ != device) {
         fittedImage_ = QImage();  // the memory of the old fit goes before the new one is made
         fitted_ = FittedPicture{};
@@ -89,6 +93,10 @@ void PhotoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);  // painting in device pixels from here on
+    // From the device pixel the view's area begins at: its origin times the scale may fall
+    // between two.
+    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+    painter.translate(QPointF(deviceRect.topLeft()) - origin);
     const QRect area(QPoint(0, 0), device);
     if (fittedImage_.isNull()) {
         painter.fillRect(area, colour);

@@ -45,8 +45,12 @@ class PhotoView : public QWidget {
     void pictureChanged();
     // Takes the fit worked out for the view at `device` size.
     void setFitted(FittedPicture fitted, QSize device);
-    // The view's size in device pixels: its size times the screen's device pixel ratio.
-    QSize deviceSize() const;
+    // The device pixels the view covers in its window. The toolkit rounds each corner of a widget
+    // to device pixels on its own, so on a fractional scale the size depends on where the view
+    // lies, and may differ by one from its size times the scale (317 pixels from y 45 at 1.25
+    // cover 397 rows, not 396).
+    QRect deviceArea() const;
+    QSize deviceSize() const { return deviceArea().size(); }
 
     ViewColor color_ = ViewColor::ButtonFace;
     Picture picture_;

@@ -13,6 +13,7 @@
 
 #include "app/form1.h"
 #include "form_controls.h"
+#include "platform/display_name.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
@@ -167,8 +168,8 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         {"/\xf0\x9f\x93\xb7\xf0\x9f\x93\xb7.jpg", "/xx.jpg"},
         {"12\t/photos/a.jpg", "3\t/photos/a.jpg"},
         {"/bad\xff\xfe.jpg", "/bad.jpg"},
-        // Overlong forms of "/" are not UTF-8: each byte is drawn as a replacement character,
-        // far wider than the slash they would spell.
+        // Overlong forms of "/" are not UTF-8: each byte is drawn as its Latin-1 character, far
+        // wider than the slash they would spell.
         {"/\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf\xc0\xaf.jpg", "/xxxxxxxx.jpg"},
         // Entries of one folder, and folders that differ only after a tab or in a mark.
         {"/Фото/Море/a.jpg", "/Фото/Море/WWWW.jpg", "/Фото/Море/b.jpg"},
@@ -179,7 +180,7 @@ TEST(ListBox, TheWidestEntryIsMeasuredAsDrawn) {
         box.fillFrom(entries);
         int widest = 0;
         for (const std::string& entry : entries) {
-            widest = std::max(widest, box.entryWidth(QString::fromUtf8(entry)));
+            widest = std::max(widest, box.entryWidth(displayNameFromBytes(entry)));
         }
         EXPECT_EQ(box.widestEntryWidth(), widest) << (entries.empty() ? "" : entries.back());
     }
@@ -194,6 +195,8 @@ TEST(ListBox, PlainEntriesShowEveryLetterAndAccentedOnesAreShaped) {
     window.resize(600, 100);
     ListBox* box = new ListBox(&window);
     box->setGeometry(0, 0, 600, 100);
+    // The focus mark is no ink of an entry.
+    box->setFocusPolicy(Qt::NoFocus);
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPixelSize(11);
     box->setFont(serif);

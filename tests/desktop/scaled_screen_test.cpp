@@ -87,3 +87,78 @@ TEST_F(OneAndAHalfScale, ThePhotoFillsTheRectangleTheFitRuleGivesInDevicePixels)
 
 }  // namespace
 }  // namespace vantoro::desktop
+
+namespace vantoro::desktop {
+namespace {
+
+// Fractional scales: the photo view in the normal arrangement covers its whole area on the screen,
+// to the last device row and column, however the scale rounds its edges.
+class FractionalScale : public ScaledScreen, public ::testing::WithParamInterface<double> {
+  protected:
+    FractionalScale() : ScaledScreen({1280, 1024}) {}
+
+    // The view's area on the screen: its corners in the window, 244,45 and 561,362 in designed
+    // pixels, each rounded to a device pixel.
+    QRect viewArea() const {
+        const double scale = GetParam();
+        const QPoint topLeft(qRound(244 * scale), qRound(45 * scale));
+        const QPoint end(qRound(561 * scale), qRound(362 * scale));
+        return QRect(program.client().topLeft() + topLeft,
+                     QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+    }
+
+    // The first and last red pixel along a line of the screen, or -1, -1.
+    static std::pair<int, int> redSpan(const QImage& line) {
+        int first = -1, last = -1;
+        for (int i = 0; i < line.width() * line.height(); ++i) {
+            const QRgb pixel = line.width() > 1 ? line.pixel(i, 0) : line.pixel(0, i);
+            if ((pixel & 0xFFFFFF) == 0xFF0000) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        }
+        return {first, last};
+    }
+};
+
+TEST_P(FractionalScale, ThePhotoViewDrawsItsWholeArea) {
+    const double scale = GetParam();
+    // A tall photo reaches the view's top and bottom, a wide one its left and right.
+    QImage tall(300, 3000, QImage::Format_RGB32);
+    tall.fill(qRgb(255, 0, 0));
+    QImage wide(3000, 300, QImage::Format_RGB32);
+    wide.fill(qRgb(255, 0, 0));
+    program.writeList(kViewedFile, {photo("tall.png", tall), photo("wide.png", wide)});
+    settings({"Top=0", "Left=0", "Viewed_Photos_Enable=1"});
+    program.scaleBy(scale);
+    program.start();
+    const QRect area = viewArea();
+
+    program.clickAt(form::entry(form::kViewedBox, 0));
+    // The column through the view's middle, from above the view to below it.
+    const QRect column(area.center().x(), area.top() - 4, 1, area.height() + 8);
+    const std::pair<int, int> rows{4, 4 + area.height() - 1};
+    EXPECT_TRUE(waitUntil([&] { return redSpan(session.grab(column)) == rows; }))
+        << "at " << scale << " the tall photo's rows are " << redSpan(session.grab(column)).first
+        << ".." << redSpan(session.grab(column)).second << " of the view's " << rows.first << ".."
+        << rows.second;
+    // Below the view lies the panel it sits in, never an unpainted row.
+    EXPECT_NE(session.pixel({column.x(), area.bottom() + 1}), kBlack) << "at " << scale;
+
+    program.clickAt(form::entry(form::kViewedBox, 1));
+    const QRect row(area.left() - 4, area.center().y(), area.width() + 8, 1);
+    const std::pair<int, int> columns{4, 4 + area.width() - 1};
+    EXPECT_TRUE(waitUntil([&] { return redSpan(session.grab(row)) == columns; }))
+        << "at " << scale << " the wide photo's columns are " << redSpan(session.grab(row)).first
+        << ".." << redSpan(session.grab(row)).second << " of the view's " << columns.first << ".."
+        << columns.second;
+    EXPECT_NE(session.pixel({area.right() + 1, row.y()}), kBlack) << "at " << scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FractionalScale, ::testing::Values(1.25, 1.5, 1.75),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "Scale" + std::to_string(qRound(info.param * 100));
+                         });
+
+}  // namespace
+}  // namespace vantoro::desktop
