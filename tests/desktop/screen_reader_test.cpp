@@ -118,7 +118,9 @@ TEST_F(ScreenReader, EveryControlIsNamedByItsCaptionOrLabel) {
     // Nothing a user works or reads is left without a name.
     const std::function<void(const AccessibleNode&)> expectNamed = [&](const AccessibleNode& node) {
         for (const char* role : {"push button", "text", "list", "check box", "image"}) {
-            if (node.role == role) EXPECT_FALSE(node.name.empty()) << "an unnamed " << role;
+            if (node.role == role) {
+                EXPECT_FALSE(node.name.empty()) << "an unnamed " << role;
+            }
         }
         for (const AccessibleNode& child : node.children) expectNamed(child);
     };

@@ -126,15 +126,16 @@ TEST(WaitDelay, EndsEarlyOnLeftArrowEscapeAClockChangeOrAClose) {
          150, VirtualKey::Left, VirtualKey::Left},
         {"clock set an hour forward",
          [](FakeShowWindow& w) { w.at(120, [&w] { w.clockOffset += 3'600'000; }); }, 200,
-         std::nullopt},
+         std::nullopt, std::nullopt},
         {"clock set a minute back",
          [](FakeShowWindow& w) { w.at(120, [&w] { w.clockOffset -= 60'000; }); }, 70'000,
+         std::nullopt, std::nullopt},
+        {"close request", [](FakeShowWindow& w) { w.requestClose(120); }, 150, std::nullopt,
          std::nullopt},
-        {"close request", [](FakeShowWindow& w) { w.requestClose(120); }, 150, std::nullopt},
         {"Pause pressed", [](FakeShowWindow& w) { w.keyPress(120, VirtualKey::Pause); }, 10'000,
-         std::nullopt},
+         std::nullopt, std::nullopt},
         {"space held", [](FakeShowWindow& w) { w.keyPress(120, kSpaceKey, 500); }, 10'000,
-         std::nullopt},
+         std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         FormState state;
