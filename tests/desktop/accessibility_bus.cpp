@@ -65,15 +65,7 @@ std::string AccessibleNode::describe(int depth) const {
 }
 
 AccessibilityBus::AccessibilityBus(std::filesystem::path folder) : folder_(std::move(folder)) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     "--print-address=" + std::to_string(pipeFds[1])},
-                    {}, pipeFds[1]);
-    close(pipeFds[1]);
-    address_ = readLine(pipeFds[0]);
-    close(pipeFds[0]);
-    if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
+    address_ = spawnSessionBus(daemon_);
     const std::filesystem::path record = folder_ / "accessibility.record";
     registry_ = spawn({VANTORO_FAKE_ACCESSIBILITY_REGISTRY, "serve", record.string()},
                       {"DBUS_SESSION_BUS_ADDRESS=" + address_});

@@ -66,4 +66,17 @@ std::string readLine(int fd) {
     return line;
 }
 
+std::string spawnSessionBus(pid_t& daemon) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    daemon = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                    "--print-address=" + std::to_string(pipeFds[1])},
+                   {}, pipeFds[1]);
+    close(pipeFds[1]);
+    const std::string address = readLine(pipeFds[0]);
+    close(pipeFds[0]);
+    if (address.empty()) throw std::runtime_error("dbus-daemon did not start");
+    return address;
+}
+
 }  // namespace vantoro::desktop

@@ -19,5 +19,7 @@ void stop(pid_t& child);
 int run(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
 // Reads what a child writes on the pipe up to the first newline (a display number, a bus address).
 std::string readLine(int fd);
+// Starts a session bus of its own (dbus-daemon) as daemon; returns its address, or throws.
+std::string spawnSessionBus(pid_t& daemon);
 
 }  // namespace vantoro::desktop

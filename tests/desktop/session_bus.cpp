@@ -70,15 +70,7 @@ std::string machineId() {
 SessionBus::SessionBus(std::filesystem::path recordFile, const XSession& session,
                        SaverAnswer answer, std::vector<SaverService> services)
     : record_(std::move(recordFile)) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    daemon_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     "--print-address=" + std::to_string(pipeFds[1])},
-                    {}, pipeFds[1]);
-    close(pipeFds[1]);
-    address_ = readLine(pipeFds[0]);
-    close(pipeFds[0]);
-    if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
+    address_ = spawnSessionBus(daemon_);
     for (size_t index = 0; index < services.size(); ++index) {
         savers_.push_back(
             spawn({VANTORO_FAKE_SCREEN_SAVER, record(index).string(), answerName(answer),

@@ -305,10 +305,8 @@ void sliceOf(const JpegPlan& plan, int height) {
 
 // ---- PNG
 
-Bytes pngStart(int width, int height, int rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Bytes out;
+// Lets libpng write into out.
+void writeInto(png_structp png, Bytes& out) {
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, size_t length) {
@@ -316,6 +314,13 @@ Bytes pngStart(int width, int height, int rows) {
             bytes->insert(bytes->end(), data, data + length);
         },
         [](png_structp) {});
+}
+
+Bytes pngStart(int width, int height, int rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    writeInto(png, out);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -333,13 +338,7 @@ Bytes pngPhoto(int width, int height, const Bytes& profile) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Bytes out;
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, size_t length) {
-            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
-            bytes->insert(bytes->end(), data, data + length);
-        },
-        [](png_structp) {});
+    writeInto(png, out);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
