@@ -509,7 +509,8 @@ test_check() {
     fi
     grep -E 'tests passed|Total Test time' "$system$home/vantoro/test.log"
     local warnings
-    warnings=$(grep -c 'warning:' "$system$home/vantoro/test.log" || true)
+    # The compiler's own lines (FILE:LINE:COLUMN: warning:), not the package tools' warnings.
+    warnings=$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: warning:' "$system$home/vantoro/test.log" || true)
     log "compiler warnings of the build from nothing: $warnings"
     log "timing: test command as $who: $((SECONDS - start)) s"
     local run failures=0 kept
