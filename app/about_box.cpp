@@ -10,8 +10,8 @@
 #include "app/enter_presses_button.h"
 #include "app/link_label.h"
 #include "app/program_look.h"
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/shell.h"
 
 namespace vantoro {
 

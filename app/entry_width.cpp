@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/entry_folders.h"
-#include "platform/display_name.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/qt/display_name.h"
 
 namespace vantoro {
 
@@ -95,7 +95,7 @@ class Advances {
 
 // The x at which bytes drawn from x end, as the sum of their characters' advances with tabs
 // expanded to stops every tab units; kShaped when a character needs shaping or the bytes are not
-// UTF-8 (they are measured as they are shown, platform/display_name.h).
+// UTF-8 (they are measured as they are shown, platform/qt/display_name.h).
 int64_t sumFrom(int64_t x, std::string_view bytes, int64_t tab, Advances& advances) {
     const auto* text = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t length = bytes.size();

@@ -20,10 +20,10 @@
 #include "app/list_box.h"
 #include "app/paced_text.h"
 #include "app/program_look.h"
-#include "platform/dialogs.h"
-#include "platform/keyboard.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/keyboard.h"
 #include "state/settings.h"
-#include "view/photo_view.h"
+#include "view/qt/photo_view.h"
 
 namespace vantoro {
 

@@ -13,8 +13,8 @@
 #include "app/form1.h"
 #include "app/list_box.h"
 #include "app/program_look.h"
-#include "platform/keyboard.h"
-#include "view/photo_view.h"
+#include "platform/qt/keyboard.h"
+#include "view/qt/photo_view.h"
 
 namespace vantoro {
 

@@ -3,12 +3,12 @@
 #include "app/form1.h"
 #include "app/list_box.h"
 #include "app/paced_text.h"
-#include "platform/beep.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/keyboard.h"
-#include "platform/pump.h"
-#include "platform/trash.h"
+#include "platform/core/clock.h"
+#include "platform/core/trash.h"
+#include "platform/qt/beep.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/keyboard.h"
+#include "platform/qt/pump.h"
 
 namespace vantoro {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "catalogue/catalogue_window.h"
-#include "platform/screen_awake.h"
+#include "platform/qt/screen_awake.h"
 #include "show/show_window.h"
 
 namespace vantoro {

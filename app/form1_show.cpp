@@ -3,7 +3,7 @@
 
 #include "app/form1.h"
 #include "app/form1_ports.h"
-#include "platform/keyboard.h"
+#include "platform/qt/keyboard.h"
 #include "show/pause.h"
 #include "show/show_run.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // One copy of the program per working folder. The copy that owns the folder (the lock of
-// platform/folder_lock) listens on a local socket named after the folder, which only the same user
-// can reach; a later start in the same folder asks it to bring its window to the front and ends,
-// having read and written nothing.
+// platform/core/folder_lock) listens on a local socket named after the folder, which only the same
+// user can reach; a later start in the same folder asks it to bring its window to the front and
+// ends, having read and written nothing.
 
 #include <QObject>
 #include <QString>

@@ -51,7 +51,7 @@ class ListBox : public QAbstractItemView {
 
     // The entries the box shows: appended ones join them a moment later (ListBoxModel).
     int shownCount() const;
-    // An entry as the box shows it (platform/display_name.h), 0 <= row < shownCount().
+    // An entry as the box shows it (platform/qt/display_name.h), 0 <= row < shownCount().
     QString shownText(int row) const;
     // Where the entry lies in the viewport (outside it when scrolled out of view).
     QRect entryRect(int row) const;

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "platform/display_name.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
+#include "platform/qt/display_name.h"
 
 namespace vantoro {
 

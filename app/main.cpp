@@ -12,9 +12,9 @@
 #include "app/hand_over.h"
 #include "app/lists_read_ahead.h"
 #include "app/program_look.h"
-#include "platform/close_signals.h"
-#include "platform/file_io.h"
-#include "platform/folder_lock.h"
+#include "platform/core/file_io.h"
+#include "platform/core/folder_lock.h"
+#include "platform/qt/close_signals.h"
 #include "state/photo_list.h"
 #include "state/settings.h"
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "platform/pump.h"
+#include "platform/qt/pump.h"
 
 namespace vantoro {
 

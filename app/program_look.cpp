@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/file_icon.h"
-#include "platform/dialogs.h"
+#include "platform/qt/dialogs.h"
 
 // The artwork lives in a static library; its resources are registered by hand.
 static void registerArtwork() {

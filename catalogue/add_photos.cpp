@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalogue/scan_folder.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "state/photo_list.h"
 
 namespace vantoro {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/ascii_case.h"
+#include "platform/core/ascii_case.h"
 
 namespace vantoro {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_state.h"
+#include "platform/core/key_state.h"
 #include "state/list_side.h"
 #include "state/packed_entries.h"
 

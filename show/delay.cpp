@@ -1,6 +1,6 @@
 #include "show/delay.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vantoro {
 

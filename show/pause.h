@@ -3,7 +3,7 @@
 // handler runs the release rule as its first step, and the flag PauseActive is the only link
 // between them.
 
-#include "platform/key_state.h"
+#include "platform/core/key_state.h"
 #include "show/show_window.h"
 #include "state/form_state.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "show/delay.h"
 #include "show/pause.h"
 #include "show/random_pick.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/file_io.h"
-#include "platform/text.h"
+#include "platform/core/file_io.h"
+#include "platform/core/text.h"
 #include "state/list_lines.h"
 
 namespace vantoro {

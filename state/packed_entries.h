@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/large_blocks.h"
+#include "platform/core/large_blocks.h"
 
 namespace vantoro {
 

@@ -1,8 +1,8 @@
 #include "state/photo_list.h"
 
-#include "platform/errors.h"
-#include "platform/file_io.h"
-#include "platform/text.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/text.h"
 #include "state/list_lines.h"
 #include "state/listed_file_cache.h"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/profile.h"
-#include "platform/system_text.h"
-#include "platform/text.h"
-#include "platform/user_folders.h"
+#include "platform/core/errors.h"
+#include "platform/core/profile.h"
+#include "platform/core/system_text.h"
+#include "platform/core/text.h"
+#include "platform/core/user_folders.h"
 
 namespace vantoro {
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/errors.h"
+#include "platform/core/ascii_case.h"
+#include "platform/core/errors.h"
 #include "tools/output_file.h"
 #include "tools/png_writer.h"
-#include "view/view_drawing.h"
+#include "view/core/view_drawing.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "app/form1_ports.h"
 #include "app/list_box.h"
 #include "catalogue/add_photos.h"
-#include "platform/beep.h"
-#include "platform/dialogs.h"
+#include "platform/qt/beep.h"
+#include "platform/qt/dialogs.h"
 #include "state/photo_list.h"
 
 namespace vantoro {

@@ -29,7 +29,7 @@
 
 #include "app/form1.h"
 #include "app/form1_ports.h"
-#include "platform/dialogs.h"
+#include "platform/qt/dialogs.h"
 #include "show/show_run.h"
 #include "state/photo_list.h"
 

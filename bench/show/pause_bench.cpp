@@ -19,7 +19,7 @@
 
 #include "app/form1.h"
 #include "app/form1_ports.h"
-#include "platform/dialogs.h"
+#include "platform/qt/dialogs.h"
 #include "show/pause.h"
 
 namespace vantoro {

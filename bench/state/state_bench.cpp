@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/core/file_io.h"
 #include "state/listed_in_file.h"
 #include "state/photo_list.h"
 

@@ -20,7 +20,7 @@
 // clang-format on
 
 #include "tests/view/jpeg_fixtures.h"
-#include "view/view_drawing.h"
+#include "view/core/view_drawing.h"
 
 namespace vantoro {
 namespace {

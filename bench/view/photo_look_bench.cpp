@@ -19,8 +19,8 @@
 #include "tests/view/exif_fixtures.h"
 #include "tests/view/jpeg_fixtures.h"
 #include "tests/view/profile_fixtures.h"
-#include "view/photo_loader.h"
-#include "view/view_drawing.h"
+#include "view/core/photo_loader.h"
+#include "view/core/view_drawing.h"
 
 namespace vantoro {
 namespace {

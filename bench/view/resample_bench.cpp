@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "view/resample.h"
+#include "view/core/resample.h"
 
 namespace vantoro {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/form1.h"
 #include "app/link_label.h"
 #include "form_controls.h"
-#include "platform/shell.h"
+#include "platform/qt/shell.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {

@@ -22,9 +22,9 @@
 #include "app/form1.h"
 #include "app/list_box.h"
 #include "form_controls.h"
-#include "platform/beep.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
+#include "platform/qt/beep.h"
+#include "platform/qt/dialogs.h"
 #include "state/photo_list.h"
 #include "tests/scratch_folder.h"
 

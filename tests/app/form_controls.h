@@ -10,7 +10,7 @@
 
 #include "app/form1.h"
 #include "app/list_box.h"
-#include "view/photo_view.h"
+#include "view/qt/photo_view.h"
 
 namespace vantoro::testing {
 

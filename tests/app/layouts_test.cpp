@@ -15,8 +15,8 @@
 #include "app/form1.h"
 #include "app/list_box.h"
 #include "form_controls.h"
-#include "platform/keyboard.h"
-#include "view/photo_view.h"
+#include "platform/qt/keyboard.h"
+#include "view/qt/photo_view.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {

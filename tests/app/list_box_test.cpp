@@ -13,8 +13,8 @@
 
 #include "app/form1.h"
 #include "form_controls.h"
-#include "platform/display_name.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
+#include "platform/qt/display_name.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {

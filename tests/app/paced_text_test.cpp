@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <chrono>
 
-#include "platform/pump.h"
+#include "platform/qt/pump.h"
 
 namespace vantoro::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/dialogs.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
+#include "platform/qt/dialogs.h"
 #include "state/photo_list.h"
 #include "state/settings.h"
 

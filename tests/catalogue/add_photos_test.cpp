@@ -18,7 +18,7 @@
 #include "catalogue/list_maintenance.h"
 #include "catalogue/scan_folder.h"
 #include "fake_catalogue_window.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "state/photo_list.h"
 #include "tests/scratch_folder.h"
 

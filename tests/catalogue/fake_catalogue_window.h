@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_window.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vantoro::testing {
 

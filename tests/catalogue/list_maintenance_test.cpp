@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_catalogue_window.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "state/photo_list.h"
 #include "tests/scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "tests/desktop/desktop_test.h"
-#include "view/fit.h"
+#include "view/core/fit.h"
 
 namespace vantoro::desktop {
 namespace {

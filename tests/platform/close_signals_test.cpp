@@ -1,6 +1,6 @@
 // SIGTERM and SIGHUP as requests on the event loop, and a waiting pump woken by them.
 
-#include "platform/close_signals.h"
+#include "platform/qt/close_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include "platform/pump.h"
+#include "platform/qt/pump.h"
 
 namespace vantoro {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/qt/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/folder_dialog.h"
+#include "platform/core/errors.h"
+#include "platform/qt/folder_dialog.h"
 #include "tests/platform/file_checks.h"
 #include "tests/scratch_folder.h"
 

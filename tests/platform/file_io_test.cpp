@@ -1,6 +1,6 @@
 // Whole-file reading and the safe save every list and settings write goes through.
 
-#include "platform/file_io.h"
+#include "platform/core/file_io.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tests/platform/file_checks.h"
 
 namespace vantoro {

@@ -1,7 +1,7 @@
 // The lock that lets one process own a folder: held by one holder at a time, dropped when the
 // holder goes, however it goes; a lock file left behind blocks nobody.
 
-#include "platform/folder_lock.h"
+#include "platform/core/folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/folder_tree_model.h"
+#include "platform/qt/folder_tree_model.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/qt/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Large blocks: placed on huge-page boundaries from 2 MiB on, and ordinary memory for the rest.
 
-#include "platform/large_blocks.h"
+#include "platform/core/large_blocks.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/core/file_io.h"
 #include "tests/platform/file_checks.h"
 
 namespace vantoro {

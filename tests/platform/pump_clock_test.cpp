@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/pump.h"
+#include "platform/core/clock.h"
+#include "platform/qt/pump.h"
 
 namespace vantoro {
 namespace {

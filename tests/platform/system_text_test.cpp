@@ -1,7 +1,7 @@
 // Texts the system writes into a buffer without saying beforehand how long they are: a working
 // folder deeper than any first guess of its length, a link to a long target.
 
-#include "platform/system_text.h"
+#include "platform/core/system_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tests/scratch_folder.h"
 
 namespace vantoro {

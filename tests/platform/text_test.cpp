@@ -1,11 +1,11 @@
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vantoro {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/trash.h"
+#include "platform/core/trash.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "percent_decoded.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tests/platform/file_checks.h"
 #include "tests/scratch_folder.h"
 

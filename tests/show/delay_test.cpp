@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tests/show/fake_show_window.h"
 
 namespace vantoro::show_test {

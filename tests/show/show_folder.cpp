@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/file_io.h"
+#include "platform/core/file_io.h"
 #include "state/photo_list.h"
 
 namespace vantoro::show_test {

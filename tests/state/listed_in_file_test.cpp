@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "state/photo_list.h"
 #include "tests/platform/file_checks.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "state/list_lines.h"
 #include "tests/platform/file_checks.h"
 

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "platform/errors.h"
-#include "platform/profile.h"
+#include "platform/core/errors.h"
+#include "platform/core/profile.h"
 #include "tests/platform/file_checks.h"
 
 namespace vantoro {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "view/decoders.h"
-#include "view/view_drawing.h"
+#include "platform/core/errors.h"
+#include "view/core/decoders.h"
+#include "view/core/view_drawing.h"
 #include "view_fixtures.h"
 #include "whole_file_decoders.h"
 

@@ -1,7 +1,7 @@
 // The bitmap decoder's reader refuses, itself, every read that would reach past the end of the
 // file, however far past and whatever its width; a read that just fits is read.
 
-#include "view/byte_reader.h"
+#include "view/core/byte_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace vantoro {
 namespace {

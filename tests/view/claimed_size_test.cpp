@@ -13,9 +13,9 @@
 
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
-#include "platform/errors.h"
-#include "view/decoders.h"
-#include "view/photo_loader.h"
+#include "platform/core/errors.h"
+#include "view/core/decoders.h"
+#include "view/core/photo_loader.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {

@@ -1,7 +1,7 @@
 // Colour photos with an embedded ICC profile are shown in sRGB: the colours the view draws equal
 // the decoded colours converted by Little CMS in the test; a damaged profile changes nothing.
 
-#include "view/colour_profile.h"
+#include "view/core/colour_profile.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -18,9 +18,9 @@
 #include "picture_colours.h"
 #include "profile_fixtures.h"
 #include "tiff_fixtures.h"
-#include "view/decoders.h"
-#include "view/photo_loader.h"
-#include "view/view_drawing.h"
+#include "view/core/decoders.h"
+#include "view/core/photo_loader.h"
+#include "view/core/view_drawing.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "view/decoders.h"
+#include "platform/core/errors.h"
+#include "view/core/decoders.h"
 #include "view_fixtures.h"
 
 namespace vantoro {

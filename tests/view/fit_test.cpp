@@ -1,4 +1,4 @@
-#include "view/fit.h"
+#include "view/core/fit.h"
 
 #include <gtest/gtest.h>
 

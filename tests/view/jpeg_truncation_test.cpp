@@ -16,7 +16,7 @@
 // clang-format on
 
 #include "jpeg_fixtures.h"
-#include "view/decoders.h"
+#include "view/core/decoders.h"
 #include "view_fixtures.h"
 #include "whole_file_decoders.h"
 

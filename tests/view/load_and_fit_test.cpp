@@ -8,11 +8,11 @@
 
 #include "exif_fixtures.h"
 #include "jpeg_fixtures.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "profile_fixtures.h"
-#include "view/decoders.h"
-#include "view/photo_loader.h"
-#include "view/view_drawing.h"
+#include "view/core/decoders.h"
+#include "view/core/photo_loader.h"
+#include "view/core/view_drawing.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
@@ -111,8 +111,8 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
     }
 }
 
-// A decoder that tells rows finished and then changes them, against what view/decoders.h asks: the
-// fit beside the decoding finds it out at the end and fits the picture as it is.
+// A decoder that tells rows finished and then changes them, against what view/core/decoders.h asks:
+// the fit beside the decoding finds it out at the end and fits the picture as it is.
 class PromiseBreaker final : public FileDecoder {
   public:
     enum class Breach { FillOverFinishedRows, TopRowsAfterFinishedRows };

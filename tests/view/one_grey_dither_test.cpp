@@ -1,14 +1,14 @@
 // Rows of one grey dithered as runs are the rows GreyDither makes, pixel for pixel and state for
 // state, for every grey, and a wide row of any grey takes a few runs, not a run a pixel.
 
-#include "view/one_grey_dither.h"
+#include "view/core/one_grey_dither.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "view/grey_dither.h"
+#include "view/core/grey_dither.h"
 
 namespace vantoro {
 namespace {

@@ -9,8 +9,8 @@
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
 #include "tiff_fixtures.h"
-#include "view/decoders.h"
-#include "view/view_drawing.h"
+#include "view/core/decoders.h"
+#include "view/core/view_drawing.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {

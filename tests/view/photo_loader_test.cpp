@@ -1,4 +1,4 @@
-#include "view/photo_loader.h"
+#include "view/core/photo_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <tuple>
 
 #include "jpeg_fixtures.h"
-#include "platform/errors.h"
-#include "view/decoders.h"
+#include "platform/core/errors.h"
+#include "view/core/decoders.h"
 #include "view_fixtures.h"
 
 namespace vantoro {

@@ -1,11 +1,11 @@
-#include "view/photo_view.h"
+#include "view/qt/photo_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "view_fixtures.h"
 
 namespace vantoro {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "view/picture.h"
+#include "view/core/picture.h"
 
 namespace vantoro {
 

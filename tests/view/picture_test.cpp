@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "platform/errors.h"
-#include "view/view_drawing.h"
+#include "platform/core/errors.h"
+#include "view/core/view_drawing.h"
 #include "view_fixtures.h"
 
 namespace vantoro {

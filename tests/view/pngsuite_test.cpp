@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "picture_colours.h"
-#include "platform/errors.h"
-#include "view/decoders.h"
-#include "view/picture.h"
+#include "platform/core/errors.h"
+#include "view/core/decoders.h"
+#include "view/core/picture.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {

@@ -1,4 +1,4 @@
-#include "view/resample.h"
+#include "view/core/resample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A sequence held as runs reads, slices, turns round and compares as the plain sequence does.
 
-#include "view/value_runs.h"
+#include "view/core/value_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "view/picture.h"
+#include "view/core/picture.h"
 
 namespace vantoro::test {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "view/decoders.h"
-#include "view/picture.h"
+#include "view/core/decoders.h"
+#include "view/core/picture.h"
 
 namespace vantoro {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "tests/view/whole_file_decoders.h"
-#include "view/decoders.h"
-#include "view/photo_loader.h"
-#include "view/picture.h"
-#include "view/view_drawing.h"
+#include "view/core/decoders.h"
+#include "view/core/photo_loader.h"
+#include "view/core/picture.h"
+#include "view/core/view_drawing.h"
 
 namespace {
 
