@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QtGlobal>
 #include <unordered_map>
+#include <variant>
 
+#include "app/form1_controls.h"
 #include "app/list_box.h"
 
 namespace vantoro {
@@ -192,9 +194,13 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (className == QLatin1String("vantoro::TForm1"))
         return new QAccessibleWidget(widget, QAccessible::Window);
-    // The frame around the photo holds it, as a panel does; a frame would read as a window.
-    if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("Panel1"))
-        return new QAccessibleWidget(widget, QAccessible::Pane);
+    // The main window's panel (the frame around the photo) holds it, as a panel does; a frame
+    // would read as a window.
+    if (className == QLatin1String("QFrame")) {
+        const ControlRow* row = form1ControlRow(widget->objectName().toStdString());
+        if (row != nullptr && std::holds_alternative<QFrame * Form1Controls::*>(row->slot))
+            return new QAccessibleWidget(widget, QAccessible::Pane);
+    }
     return nullptr;
 }
 

@@ -32,25 +32,7 @@ namespace {
 constexpr char kCaption[] = "Vantoro v1.0 (beta)";
 constexpr char kStartPicture[] = "Start_Image.jpg";
 
-constexpr char kListOptionHint[] =
-    "Поставьте галку, чтобы видеть список фоток.\rНо это может немного замедлить загрузку "
-    "программы.";
-constexpr char kUnviewedCounterHint[] =
-    "Здесь отображается, сколько вам\rеще предстоит посмотреть фоток.";
-constexpr char kViewedCounterHint[] =
-    "Здесь отображается, сколько вы\r уже посмотрели фоток за все время.";
-constexpr char kShownCounterHint[] =
-    "Здесь отображается, сколько вы посмотрели\rфоток с момента текущего запуска программы.";
-
 constexpr int kHintHidePauseMs = 10000;
-
-// What a screen reader calls the controls that no caption or label on screen names: the list
-// boxes and their options, each after the list it shows, and the photo view.
-constexpr char kUnviewedBoxName[] = "Список не просмотренных фоток";
-constexpr char kViewedBoxName[] = "Список просмотренных фоток";
-constexpr char kUnviewedOptionName[] = "Показывать список не просмотренных фоток";
-constexpr char kViewedOptionName[] = "Показывать список просмотренных фоток";
-constexpr char kPhotoViewName[] = "Фотка";
 
 // A label's text as the name of the control it labels: without its closing colon.
 QString nameFromLabel(const QLabel* label) {
@@ -64,39 +46,70 @@ QString hintText(const char* text) {
     return QString::fromUtf8(text).replace(u'\r', u'\n');
 }
 
-QLabel* makeLabel(QWidget* parent, const char* text, QRect geometry) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(geometry);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
+QString textOf(const ControlRow& row) {
+    return row.text == nullptr ? QString() : QString::fromUtf8(row.text);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* text, QRect geometry) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setGeometry(geometry);
+// One maker for each kind of control: each makes the control as its row says, on the surface
+// (the photo view in the panel, made before it).
+void make(QLabel*& label, const ControlRow& row, QWidget* surface, QFrame*) {
+    label = new QLabel(textOf(row), surface);
+    label->setGeometry(row.geometry);
+    label->setFocusPolicy(Qt::NoFocus);
+}
+
+void make(QPushButton*& button, const ControlRow& row, QWidget* surface, QFrame*) {
+    button = new QPushButton(textOf(row), surface);
+    button->setGeometry(row.geometry);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
     pressOnEnter(button);
-    return button;
+    switch (row.look) {
+        case ControlLook::StartCaption:
+            button->setFont(programFont(kStartButtonFontPixels, true));
+            setTextColour(button, QPalette::ButtonText, pureRed());
+            break;
+        case ControlLook::AboutCaption:
+            setTextColour(button, QPalette::ButtonText, pureBlue());
+            break;
+        case ControlLook::Plain:
+            break;
+    }
 }
 
-QLineEdit* makeEdit(QWidget* parent, QRect geometry) {
-    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
-    edit->setGeometry(geometry);
+void make(QLineEdit*& edit, const ControlRow& row, QWidget* surface, QFrame*) {
+    edit = new QLineEdit(textOf(row), surface);
+    edit->setGeometry(row.geometry);
     edit->setFont(programFont(kWindowFontPixels, true));
     // A disabled counter still has to be read: grey as the system's grey text, not faded out.
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     edit->setPalette(palette);
     edit->setTextMargins(0, 0, 0, 0);
-    return edit;
 }
 
-QCheckBox* makeCheckBox(QWidget* parent, QRect geometry) {
-    auto* box = new QCheckBox(parent);
-    box->setGeometry(geometry);
+void make(QCheckBox*& box, const ControlRow& row, QWidget* surface, QFrame*) {
+    box = new QCheckBox(surface);
+    box->setGeometry(row.geometry);
     box->setFocusPolicy(Qt::StrongFocus);
-    return box;
+}
+
+void make(ListBox*& box, const ControlRow& row, QWidget* surface, QFrame*) {
+    box = new ListBox(surface);
+    box->setGeometry(row.geometry);
+}
+
+// The panel and the photo view take their places with the arrangement (placePanelAsDesigned).
+void make(QFrame*& panel, const ControlRow&, QWidget* surface, QFrame*) {
+    panel = new QFrame(surface);
+    panel->setFrameShape(QFrame::Box);
+    panel->setFrameShadow(QFrame::Plain);
+    panel->setLineWidth(1);
+    panel->setFocusPolicy(Qt::NoFocus);
+}
+
+void make(PhotoView*& view, const ControlRow&, QWidget*, QFrame* panel) {
+    view = new PhotoView(panel);
 }
 
 }  // namespace
@@ -142,118 +155,74 @@ void TForm1::buildControls() {
     setWindowColor(false);
 
     // Labels first: they lie beneath every other control.
-    QWidget* s = surface_;
-    Label1 = makeLabel(s, "Задержка:", {468, 13, 54, 13});
-    Label4 = makeLabel(s, "сек.", {548, 13, 21, 13});
-    Label2 = makeLabel(s, "Не просмотренных фоток:", {50, 380, 134, 13});
-    Label1_1 = makeLabel(s, "", {186, 376, 44, 13});
-    Label5 = makeLabel(s, "Просмотренно сейчас:", {262, 380, 116, 13});
-    Label3_3 = makeLabel(s, "", {380, 376, 44, 13});
-    Label3 = makeLabel(s, "Просмотренных фоток:", {632, 380, 119, 13});
-    Label2_2 = makeLabel(s, "", {753, 376, 44, 13});
-
-    AddPhotos = makeButton(s, "Добавить фотки к просмотру", {34, 8, 177, 25});
-    MyStart = makeButton(s, "СТАРТ", {350, 8, 104, 25});
-    MyStart->setFont(programFont(kStartButtonFontPixels, true));
-    setTextColour(MyStart, QPalette::ButtonText, pureRed());
-    Zaderjka = makeEdit(s, {523, 10, 25, 21});
-    DelStatistik = makeButton(s, "Удалить статистику просмотров", {600, 8, 177, 25});
-    List_Unviewed_Photos = new ListBox(s);
-    List_Unviewed_Photos->setGeometry(5, 40, 230, 330);
-    Panel1 = new QFrame(s);
-    Panel1->setFrameShape(QFrame::Box);
-    Panel1->setFrameShadow(QFrame::Plain);
-    Panel1->setLineWidth(1);
-    Panel1->setFocusPolicy(Qt::NoFocus);
-    My_Fotka = new PhotoView(Panel1);
-    List_Viewed_Photos = new ListBox(s);
-    List_Viewed_Photos->setGeometry(573, 40, 230, 330);
-    CheckBox1 = makeCheckBox(s, {8, 376, 33, 17});
-    Edit1 = makeEdit(s, {186, 376, 49, 21});
-    Edit3 = makeEdit(s, {380, 376, 49, 21});
-    Knopka_About = makeButton(s, "О программе", {459, 375, 80, 21});
-    setTextColour(Knopka_About, QPalette::ButtonText, pureBlue());
-    CheckBox2 = makeCheckBox(s, {576, 376, 33, 17});
-    Edit2 = makeEdit(s, {753, 376, 49, 21});
+    for (const bool labels : {true, false}) {
+        for (const ControlRow& row : kForm1Controls) {
+            if (std::holds_alternative<QLabel * Form1Controls::*>(row.slot) != labels) continue;
+            std::visit([&](auto member) { make(this->*member, row, surface_, Panel1); }, row.slot);
+            control(row)->setObjectName(QLatin1String(row.name));
+        }
+    }
     placePanelAsDesigned();
     for (Counter which : {Counter::Unviewed, Counter::Viewed, Counter::ShownThisRun})
         counterTexts_[static_cast<size_t>(which)] = new PacedText(counter(which));
 
-    const std::pair<QWidget*, const char*> designNames[] = {
-        {AddPhotos, "AddPhotos"},
-        {MyStart, "MyStart"},
-        {Label1, "Label1"},
-        {Zaderjka, "Zaderjka"},
-        {Label4, "Label4"},
-        {DelStatistik, "DelStatistik"},
-        {List_Unviewed_Photos, "List_Unviewed_Photos"},
-        {Panel1, "Panel1"},
-        {My_Fotka, "My_Fotka"},
-        {List_Viewed_Photos, "List_Viewed_Photos"},
-        {CheckBox1, "CheckBox1"},
-        {Label2, "Label2"},
-        {Edit1, "Edit1"},
-        {Label1_1, "Label1_1"},
-        {Label5, "Label5"},
-        {Edit3, "Edit3"},
-        {Label3_3, "Label3_3"},
-        {Knopka_About, "Knopka_About"},
-        {CheckBox2, "CheckBox2"},
-        {Label3, "Label3"},
-        {Edit2, "Edit2"},
-        {Label2_2, "Label2_2"},
-    };
-    for (const auto& [control, name] : designNames) control->setObjectName(QLatin1String(name));
-
     nameControls();
 
-    for (QLabel* carrier : {Label1_1, Label2_2, Label3_3}) carrier->lower();
-    for (QLineEdit* counter : {Edit1, Edit2, Edit3}) counter->installEventFilter(this);
-    for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
-        hinted->setToolTipDuration(hintHidePauseMs_);
+    // Each counter passes on the hint of the carrier beneath it.
+    const auto roles = controlRoles();
+    for (const ControlRole& role : roles) {
+        if (!role.counter) continue;
+        for (const ControlRow& row : kForm1Controls) {
+            if (row.labelRole != LabelRole::HintCarrier ||
+                control(*form1ControlRow(row.labelFor)) != role.control)
+                continue;
+            control(row)->lower();
+            role.control->installEventFilter(this);
+        }
     }
 
     // Disabled counters are skipped by the focus chain.
-    const auto roles = controlRoles();
     for (size_t i = 1; i < roles.size(); ++i) setTabOrder(roles[i - 1].control, roles[i].control);
     updateControls();
+}
+
+QWidget* TForm1::control(const ControlRow& row) const {
+    return std::visit([this](auto member) -> QWidget* { return this->*member; }, row.slot);
 }
 
 void TForm1::nameControls() {
     // Buttons are named by their captions, labels by their text. An edit box is named by the label
     // before it, which a screen reader also gives as its label; the delay box's unit describes it.
-    const std::pair<QLabel*, QLineEdit*> labelled[] = {
-        {Label1, Zaderjka}, {Label2, Edit1}, {Label3, Edit2}, {Label5, Edit3}};
-    for (const auto& [label, edit] : labelled) {
-        label->setBuddy(edit);
-        edit->setAccessibleName(nameFromLabel(label));
+    // The rest is named by its row.
+    for (const ControlRow& row : kForm1Controls) {
+        if (row.accessibleName != nullptr)
+            control(row)->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        if (row.labelFor == nullptr) continue;
+        auto* label = static_cast<QLabel*>(control(row));
+        QWidget* labelled = control(*form1ControlRow(row.labelFor));
+        switch (row.labelRole) {
+            case LabelRole::Caption:
+                label->setBuddy(labelled);
+                labelled->setAccessibleName(nameFromLabel(label));
+                break;
+            case LabelRole::Unit:
+                labelled->setAccessibleDescription(label->text());
+                break;
+            case LabelRole::HintCarrier:  // described by the hint, once it is set
+            case LabelRole::None:
+                break;
+        }
     }
-    Zaderjka->setAccessibleDescription(Label4->text());
-    List_Unviewed_Photos->setAccessibleName(QString::fromUtf8(kUnviewedBoxName));
-    List_Viewed_Photos->setAccessibleName(QString::fromUtf8(kViewedBoxName));
-    CheckBox1->setAccessibleName(QString::fromUtf8(kUnviewedOptionName));
-    CheckBox2->setAccessibleName(QString::fromUtf8(kViewedOptionName));
-    My_Fotka->setAccessibleName(QString::fromUtf8(kPhotoViewName));
 }
 
-std::array<TForm1::ControlRole, 13> TForm1::controlRoles() const {
-    using enum FullViewHide;
-    return {{
-        // control, full screen, locked during a scan, counter
-        {AddPhotos, Last, true, false},
-        {MyStart, Last, true, false},
-        {Zaderjka, Last, false, false},
-        {DelStatistik, Last, true, false},
-        {Edit1, Last, false, true},
-        {Edit2, Last, false, true},
-        {List_Unviewed_Photos, First, false, false},
-        {Panel1, Never, false, false},
-        {List_Viewed_Photos, First, false, false},
-        {CheckBox1, First, true, false},
-        {Knopka_About, First, false, false},
-        {CheckBox2, First, false, false},
-        {Edit3, Last, false, true},
-    }};
+std::array<TForm1::ControlRole, kForm1TabStops> TForm1::controlRoles() const {
+    std::array<ControlRole, kForm1TabStops> roles{};
+    for (const ControlRow& row : kForm1Controls) {
+        if (row.tab < 0) continue;
+        roles[static_cast<size_t>(row.tab)] = {control(row), row.fullView, row.lockedDuringScan,
+                                               row.counter};
+    }
+    return roles;
 }
 
 void TForm1::updateControls() {
@@ -309,7 +278,7 @@ QLineEdit* TForm1::counter(Counter which) const {
 }
 
 void TForm1::loadPhoto(const std::string& path) {
-    My_Fotka->loadPhotoByPath(path);
+    My_Fotka->showPhoto(path);
 }
 
 void TForm1::useBoxFilter() {
@@ -400,7 +369,7 @@ void TForm1::FormCreate() {
     state_.PauseKeyMode = false;
     state_.FullViewMode = false;
 
-    My_Fotka->loadPhotoByPath(kStartPicture);
+    My_Fotka->showPhoto(kStartPicture);
     My_Fotka->useBoxFilter();
 
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Zaderjka}) CenterEditText(edit);
@@ -419,19 +388,24 @@ void TForm1::FormCreate() {
         setCheckedAsProgram(listOption(side), shown, listOptionClick(side));
     }
 
-    CheckBox1->setToolTip(hintText(kListOptionHint));
-    CheckBox2->setToolTip(hintText(kListOptionHint));
-    Label1_1->setToolTip(hintText(kUnviewedCounterHint));
-    Label2_2->setToolTip(hintText(kViewedCounterHint));
-    Label3_3->setToolTip(hintText(kShownCounterHint));
-    // A screen reader reads a counter's hint with it (the check boxes' hints are their tooltips).
-    Edit1->setAccessibleDescription(Label1_1->toolTip());
-    Edit2->setAccessibleDescription(Label2_2->toolTip());
-    Edit3->setAccessibleDescription(Label3_3->toolTip());
+    for (const ControlRow& row : kForm1Controls) {
+        if (row.hint == nullptr) continue;
+        control(row)->setToolTip(hintText(row.hint));
+        // A screen reader reads a counter's hint with it (the check boxes' hints are their
+        // tooltips).
+        if (row.labelRole == LabelRole::HintCarrier)
+            control(*form1ControlRow(row.labelFor))->setAccessibleDescription(hintText(row.hint));
+    }
 
-    hintHidePauseMs_ = kHintHidePauseMs;
-    for (QWidget* hinted : std::initializer_list<QWidget*>{CheckBox1, CheckBox2}) {
-        hinted->setToolTipDuration(hintHidePauseMs_);
+    setHintHidePause(kHintHidePauseMs);
+}
+
+void TForm1::setHintHidePause(int ms) {
+    hintHidePauseMs_ = ms;
+    // The counters show their carriers' hints themselves (eventFilter), for as long.
+    for (const ControlRow& row : kForm1Controls) {
+        if (row.hint != nullptr && row.labelRole != LabelRole::HintCarrier)
+            control(row)->setToolTipDuration(ms);
     }
 }
 
@@ -511,10 +485,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         // A disabled counter shows the hint of the carrier label beneath it, and only over the
         // carrier's own area at the counter's top-left corner.
-        const std::pair<QLineEdit*, QLabel*> carriers[] = {
-            {Edit1, Label1_1}, {Edit2, Label2_2}, {Edit3, Label3_3}};
-        for (const auto& [counter, carrier] : carriers) {
+        for (const ControlRow& row : kForm1Controls) {
+            if (row.labelRole != LabelRole::HintCarrier) continue;
+            QWidget* counter = control(*form1ControlRow(row.labelFor));
             if (watched != counter) continue;
+            const QWidget* carrier = control(row);
             auto* help = static_cast<QHelpEvent*>(event);
             const QRect area(QPoint(0, 0), carrier->size());
             if (area.contains(help->pos()) && !carrier->toolTip().isEmpty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window. Its controls keep their designed names (each is also its object name) and its
 // handlers their documented names; both are the window's own, as are the signal wiring and the
-// layouts. What the show, the catalogue and the tests may use is the public interface below, named
+// layouts. What each control is, where it lies and what it does beyond its handler is its row of
+// the control table (app/form1_controls.h). What the show, the catalogue and the tests may use is the public interface below, named
 // by purpose.
 //
 // Handlers may throw; the signal wiring runs each of them inside runHandler, so no error crosses
@@ -15,26 +16,22 @@
 #include <array>
 #include <string>
 
+#include "app/form1_controls.h"
 #include "app/lists_read_ahead.h"
 #include "ports/window_port.h"
 #include "state/form_state.h"
 #include "state/list_side.h"
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
 
 namespace vantoro {
 
-class ListBox;
 class PacedText;
-class PhotoView;
 class TAboutBox;
 
-class TForm1 : public QWidget {
+// The controls are members of Form1Controls, each built as its row of kForm1Controls says
+// (app/form1_controls.h).
+class TForm1 : public QWidget, private Form1Controls {
     Q_OBJECT
   public:
     // The designed client area.
@@ -129,9 +126,9 @@ class TForm1 : public QWidget {
 
     // --- The show's handlers (form1_show.cpp).
     void BitBtn1Click();
-    // The pause-release rule; FormKeyDown runs it first, before its Escape branch (which queries
-    // Escape only while the full view stands).
-    void PauseReleaseRule();
+    // The show's pause-release rule over the application's keyboard; FormKeyDown runs it first,
+    // before its Escape branch (which queries Escape only while the full view stands).
+    void releasePauseOnKeyDown();
 
     // --- The catalogue's handlers (form1_catalogue.cpp).
     void AddPhotosClick();
@@ -144,9 +141,12 @@ class TForm1 : public QWidget {
     void forgetDeletePressedElsewhere();
 
     using Handler = void (TForm1::*)();
+    // Builds the controls as kForm1Controls says.
     void buildControls();
-    // The names a screen reader gives the controls.
+    // The names and descriptions a screen reader gives the controls.
     void nameControls();
+    // The control a row of kForm1Controls describes.
+    QWidget* control(const ControlRow& row) const;
     void wireHandlers();
     // Runs a handler from a signal: its error is shown by the default error handler.
     void dispatch(Handler handler);
@@ -167,10 +167,7 @@ class TForm1 : public QWidget {
     void fillWithPanel();
     void focusFirstTabStop();
 
-    // When the full view hides a control: with the lists, before the window goes full screen, or
-    // with the commands, after it. A show hides every hidden control before.
-    enum class FullViewHide { Never, First, Last };
-    // What a control does beyond its own handler.
+    // What a control does beyond its own handler, as its row says.
     struct ControlRole {
         QWidget* control;
         FullViewHide fullScreen;  // hidden by both full-screen arrangements unless Never
@@ -178,36 +175,13 @@ class TForm1 : public QWidget {
         bool counter;             // shows a number and is never enabled
     };
     // The controls that can take the focus, with their roles, in the designed tab order.
-    std::array<ControlRole, 13> controlRoles() const;
+    std::array<ControlRole, kForm1TabStops> controlRoles() const;
     // Sets every control's enabled state from the window's members; the one place it is set.
     void updateControls();
     void hideControl(QWidget* control);
     void setWindowColor(bool black);
-
-    // --- Controls, named as designed. Positions are client pixels of the form surface. What each
-    // does in the arrangements, during a scan and in the tab order is in controlRoles().
-    QPushButton* AddPhotos = nullptr;         // "add photos": asks for a folder and scans it
-    QPushButton* MyStart = nullptr;           // "start": runs the show
-    QLabel* Label1 = nullptr;                 // caption of the delay box
-    QLineEdit* Zaderjka = nullptr;            // the delay box: seconds each photo stays on screen
-    QLabel* Label4 = nullptr;                 // unit after the delay box ("sec.")
-    QPushButton* DelStatistik = nullptr;      // "clear statistics": empties both lists
-    ListBox* List_Unviewed_Photos = nullptr;  // the unviewed side's list box
-    QFrame* Panel1 = nullptr;                 // the frame around the photo; fills the full screen
-    PhotoView* My_Fotka = nullptr;            // the photo view inside Panel1
-    ListBox* List_Viewed_Photos = nullptr;    // the viewed side's list box
-    QCheckBox* CheckBox1 = nullptr;  // the unviewed side's option: show its list in its box
-    QLabel* Label2 = nullptr;        // caption of the unviewed counter
-    QLineEdit* Edit1 = nullptr;      // the unviewed counter: photos not seen yet
-    QLabel* Label1_1 = nullptr;      // hint carrier beneath Edit1 (a disabled box shows no hint)
-    QLabel* Label5 = nullptr;        // caption of the shown-this-run counter
-    QLineEdit* Edit3 = nullptr;      // the shown-this-run counter: photos shown since start-up
-    QLabel* Label3_3 = nullptr;      // hint carrier beneath Edit3
-    QPushButton* Knopka_About = nullptr;  // "about": opens the about box
-    QCheckBox* CheckBox2 = nullptr;       // the viewed side's option: show its list in its box
-    QLabel* Label3 = nullptr;             // caption of the viewed counter
-    QLineEdit* Edit2 = nullptr;           // the viewed counter: photos seen over all shows
-    QLabel* Label2_2 = nullptr;           // hint carrier beneath Edit2
+    // The one place that sets how long the hints stay up: the check boxes' own and the counters'.
+    void setHintHidePause(int ms);
 
     FormState state_;
     std::string settingsFile_;
@@ -225,6 +199,7 @@ class TForm1 : public QWidget {
     // The counters' texts: while a scan runs, each is set at most once per display frame.
     std::array<PacedText*, 3> counterTexts_{};  // children of the counters
     int longLoops_ = 0;
+    // How long a hint stays up; the toolkit's default until the window's creation sets its own.
     int hintHidePauseMs_ = 2500;
 };
 

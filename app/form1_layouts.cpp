@@ -20,8 +20,8 @@ namespace vantoro {
 
 namespace {
 
-constexpr QRect kPanelGeometry(239, 40, 330, 330);
-constexpr QRect kPhotoGeometry(5, 5, 317, 317);
+constexpr QRect kPanelGeometry = form1ControlRow("Panel1")->geometry;
+constexpr QRect kPhotoGeometry = form1ControlRow("My_Fotka")->geometry;
 
 // The monitor with the largest part of the rectangle; the primary one when none holds any.
 QScreen* monitorHoldingMost(const QRect& window) {
@@ -147,7 +147,7 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::FormKeyDown() {
-    PauseReleaseRule();
+    releasePauseOnKeyDown();
     // Escape only leaves the full view. Without one its press is left alone: during a show the key
     // belongs to the show, which samples it between its steps, and a press handled by a pump (one
     // made while a photo loaded, say) would be used up here before the show looked.

@@ -13,11 +13,11 @@ void TForm1::BitBtn1Click() {
     // The show pumps events: a close asked for meanwhile ends it, and the window closes after.
     LongLoopGuard loop(*this);
     Form1ShowWindow window(*this);
-    vantoro::BitBtn1Click(window, state_);
+    startShow(window, state_);
 }
 
-void TForm1::PauseReleaseRule() {
-    vantoro::PauseReleaseRule(state_, ApplicationKeyboard::instance());
+void TForm1::releasePauseOnKeyDown() {
+    PauseReleaseRule(state_, ApplicationKeyboard::instance());
 }
 
 }  // namespace vantoro

@@ -50,7 +50,7 @@ void returnToNormalWindow(ShowWindow& window, FormState& state) {
 
 }  // namespace
 
-void BitBtn1Click(ShowWindow& window, FormState& state) {
+void startShow(ShowWindow& window, FormState& state) {
     // The counter's text is what the user sees, so it decides, not the list's count.
     if (StrToInt(window.counterText(Counter::Unviewed)) == 0) {
         window.beep();

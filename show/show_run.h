@@ -8,13 +8,13 @@
 
 namespace vantoro {
 
-// The start button. With "0" in the unviewed counter it beeps and says there is nothing to show.
-// Otherwise it goes full screen, reloads both lists from their files, runs the show and brings the
-// window back: list boxes refilled (those whose check box is ticked), normal layout, the last shown
-// photo selected in the seen list box, which gets the focus. A show ended by an error comes back
-// the same way once its error box has been shown. A counter text that is not a number throws before
-// anything changes.
-void BitBtn1Click(ShowWindow& window, FormState& state);
+// The start button's work (the window's BitBtn1Click). With "0" in the unviewed counter it beeps
+// and says there is nothing to show. Otherwise it goes full screen, reloads both lists from their
+// files, runs the show and brings the window back: list boxes refilled (those whose check box is
+// ticked), normal layout, the last shown photo selected in the seen list box, which gets the focus.
+// A show ended by an error comes back the same way once its error box has been shown. A counter
+// text that is not a number throws before anything changes.
+void startShow(ShowWindow& window, FormState& state);
 
 // The show loop over the loaded lists. Each cycle samples Escape (end), Left arrow (review) and
 // Pause (pause), picks a random unseen photo, shows it, records it in ShowHistory, moves it to the

@@ -140,7 +140,7 @@ void BM_EscapeToShowEnd(benchmark::State& run) {
                 QCoreApplication::postEvent(target, up);
             });
             Form1ShowWindow window(*form);
-            BitBtn1Click(window, form->state());
+            startShow(window, form->state());
             const Clock::time_point ended = Clock::now();
             presser.join();
             QApplication::processEvents();

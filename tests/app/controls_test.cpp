@@ -1,5 +1,6 @@
 // The main window's own controls: the delay box and the list options write their settings at every
-// change, the counters' hints come from the carriers beneath them, and every caption fits.
+// change, the counters' hints come from the carriers beneath them, every control lies where
+// designed with its text and look, and every caption fits.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/form1.h"
 #include "app/list_box.h"
@@ -112,38 +116,155 @@ TEST_F(WindowTest, ACountersHintShowsOnlyOverItsCarriersCorner) {
     }
 }
 
+// The designed window, as the user sees it: each value is the design's, stated here once.
+constexpr char kDesignedCaption[] = "Vantoro v1.0 (beta)";
+constexpr QSize kDesignedClient(807, 402);
+constexpr int kStartCaptionPixels = 19;  // bold, in the window font's family
+const QColor kStartCaptionColour(255, 0, 0);
+const QColor kAboutCaptionColour(0, 0, 255);
+
+struct DesignedControl {
+    const char* name;
+    QRect geometry;  // in the client; the photo view's in the panel
+    const char* text;
+};
+// Every control of the window, where it lies and what it shows before anything is loaded; a
+// control without text (a list box, the panel, the photo view, a check box) has nullptr.
+const DesignedControl kDesignedControls[] = {
+    {"AddPhotos", {34, 8, 177, 25}, "Добавить фотки к просмотру"},
+    {"MyStart", {350, 8, 104, 25}, "СТАРТ"},
+    {"Label1", {468, 13, 54, 13}, "Задержка:"},
+    {"Zaderjka", {523, 10, 25, 21}, "0"},
+    {"Label4", {548, 13, 21, 13}, "сек."},
+    {"DelStatistik", {600, 8, 177, 25}, "Удалить статистику просмотров"},
+    {"List_Unviewed_Photos", {5, 40, 230, 330}, nullptr},
+    {"Panel1", {239, 40, 330, 330}, nullptr},
+    {"My_Fotka", {5, 5, 317, 317}, nullptr},
+    {"List_Viewed_Photos", {573, 40, 230, 330}, nullptr},
+    {"CheckBox1", {8, 376, 33, 17}, nullptr},
+    {"Label2", {50, 380, 134, 13}, "Не просмотренных фоток:"},
+    {"Edit1", {186, 376, 49, 21}, "0"},
+    {"Label1_1", {186, 376, 44, 13}, ""},
+    {"Label5", {262, 380, 116, 13}, "Просмотренно сейчас:"},
+    {"Edit3", {380, 376, 49, 21}, "0"},
+    {"Label3_3", {380, 376, 44, 13}, ""},
+    {"Knopka_About", {459, 375, 80, 21}, "О программе"},
+    {"CheckBox2", {576, 376, 33, 17}, nullptr},
+    {"Label3", {632, 380, 119, 13}, "Просмотренных фоток:"},
+    {"Edit2", {753, 376, 49, 21}, "0"},
+    {"Label2_2", {753, 376, 44, 13}, ""},
+};
+
+// The text a control shows: a label's, a button's or an edit box's; empty for other kinds.
+QString shownText(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    return {};
+}
+
+// Smoothing leaves even the fullest pixel of a thin stroke a shade off its colour.
+constexpr int kFullInk = 16;
+
+// The pixels of a caption in its colour: those much nearer the colour than the background. Their
+// bounding box and number tell the caption's size and weight.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    int nearest = 3 * 255;  // the distance of the pixel nearest the colour
+};
+Ink inkOf(const QImage& image, const QColor& colour) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - colour.red()) +
+                                 std::abs(pixel.green() - colour.green()) +
+                                 std::abs(pixel.blue() - colour.blue());
+            if (distance > 255) continue;
+            ink.box |= QRect(x, y, 1, 1);
+            ++ink.pixels;
+            ink.nearest = std::min(ink.nearest, distance);
+        }
+    }
+    return ink;
+}
+
+// The caption drawn by itself, as a reference for a button's.
+Ink referenceInk(const QString& text, QFont font, const QColor& colour, const QColor& background) {
+    QImage image(400, 60, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return inkOf(image, colour);
+}
+
 TEST_F(WindowTest, TheWindowHasItsCaptionIconColoursAndSize) {
     auto form = startWindow();
-    EXPECT_EQ(form->windowTitle().toStdString(), "Vantoro v1.0 (beta)");
+    EXPECT_EQ(form->windowTitle().toStdString(), kDesignedCaption);
     EXPECT_EQ(form->windowIcon().availableSizes().size(), 8);
     for (int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
         EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(size, size))) << size;
     }
-    EXPECT_EQ(form->size(), QSize(807, 402));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     const QImage shot = form->grab().toImage();
+    EXPECT_EQ(shot.size(), kDesignedClient);
     EXPECT_EQ(shot.pixelColor(300, 20), QApplication::palette().color(QPalette::ToolTipBase));
     EXPECT_EQ(shot.pixelColor(241, 42), QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(controlsOf(*form).MyStart->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    EXPECT_TRUE(controlsOf(*form).MyStart->font().bold());
-    EXPECT_EQ(controlsOf(*form).MyStart->font().pixelSize(), 19);
+}
+
+TEST_F(WindowTest, EveryControlLiesWhereDesignedAndShowsItsText) {
+    auto form = startWindow();
+    for (const DesignedControl& designed : kDesignedControls) {
+        const auto* control = form->findChild<const QWidget*>(QLatin1String(designed.name));
+        ASSERT_NE(control, nullptr) << designed.name;
+        EXPECT_EQ(control->geometry(), designed.geometry) << designed.name;
+        EXPECT_EQ(shownText(control).toStdString(), designed.text ? designed.text : "")
+            << designed.name;
+    }
+}
+
+TEST_F(WindowTest, TheStartCaptionIsLargeBoldAndRedAndTheAboutCaptionBlue) {
+    auto form = startWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QPushButton* start = controlsOf(*form).MyStart;
+    const QColor face = start->palette().color(QPalette::Button);
+    const Ink shown = inkOf(start->grab().toImage(), kStartCaptionColour);
+    EXPECT_LE(shown.nearest, kFullInk) << "no pixel of the start caption is red";
+
+    QFont bold = form->font();
+    bold.setPixelSize(kStartCaptionPixels);
+    bold.setBold(true);
+    QFont regular = bold;
+    regular.setBold(false);
+    const Ink boldInk = referenceInk(start->text(), bold, kStartCaptionColour, face);
+    const Ink regularInk = referenceInk(start->text(), regular, kStartCaptionColour, face);
+    // The reference tells the two weights apart, so the comparison below can fail.
+    ASSERT_GT(boldInk.pixels, regularInk.pixels * 5 / 4);
+    EXPECT_NEAR(shown.box.height(), boldInk.box.height(), 1);
+    EXPECT_NEAR(shown.box.width(), boldInk.box.width(), 2);
+    EXPECT_GT(shown.pixels, (boldInk.pixels + regularInk.pixels) / 2);
+
+    EXPECT_LE(inkOf(controlsOf(*form).Knopka_About->grab().toImage(), kAboutCaptionColour).nearest,
+              kFullInk)
+        << "no pixel of the about caption is blue";
 }
 
 TEST_F(WindowTest, EveryCaptionFitsItsControl) {
     auto form = startWindow();
-    for (const QLabel* label :
-         {controlsOf(*form).Label1, controlsOf(*form).Label2, controlsOf(*form).Label3,
-          controlsOf(*form).Label4, controlsOf(*form).Label5}) {
+    for (const QLabel* label : form->findChildren<const QLabel*>()) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
             << label->text().toStdString();
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->text().toStdString();
     }
     // Room is left for the button's frame.
-    for (const QPushButton* button :
-         {controlsOf(*form).AddPhotos, controlsOf(*form).MyStart, controlsOf(*form).DelStatistik,
-          controlsOf(*form).Knopka_About}) {
+    for (const QPushButton* button : form->findChildren<const QPushButton*>()) {
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
             << button->text().toStdString();
         EXPECT_LE(button->fontMetrics().height() + 2, button->height())

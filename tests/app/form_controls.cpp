@@ -2,45 +2,26 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace vantoro::testing {
 
-namespace {
-
-template <class Control>
-Control* find(const TForm1& form, const char* name) {
-    auto* control = form.findChild<Control*>(QLatin1String(name));
-    if (control == nullptr) throw std::logic_error(std::string("no control ") + name);
-    return control;
-}
-
-}  // namespace
-
 FormControls controlsOf(const TForm1& form) {
-    return {
-        find<QPushButton>(form, "AddPhotos"),
-        find<QPushButton>(form, "MyStart"),
-        find<QLabel>(form, "Label1"),
-        find<QLineEdit>(form, "Zaderjka"),
-        find<QLabel>(form, "Label4"),
-        find<QPushButton>(form, "DelStatistik"),
-        find<ListBox>(form, "List_Unviewed_Photos"),
-        find<QFrame>(form, "Panel1"),
-        find<PhotoView>(form, "My_Fotka"),
-        find<ListBox>(form, "List_Viewed_Photos"),
-        find<QCheckBox>(form, "CheckBox1"),
-        find<QLabel>(form, "Label2"),
-        find<QLineEdit>(form, "Edit1"),
-        find<QLabel>(form, "Label1_1"),
-        find<QLabel>(form, "Label5"),
-        find<QLineEdit>(form, "Edit3"),
-        find<QLabel>(form, "Label3_3"),
-        find<QPushButton>(form, "Knopka_About"),
-        find<QCheckBox>(form, "CheckBox2"),
-        find<QLabel>(form, "Label3"),
-        find<QLineEdit>(form, "Edit2"),
-        find<QLabel>(form, "Label2_2"),
-    };
+    FormControls controls;
+    for (const ControlRow& row : kForm1Controls) {
+        std::visit(
+            [&](auto member) {
+                using Control =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(controls.*member)>>;
+                auto* control = form.findChild<Control*>(QLatin1String(row.name));
+                if (control == nullptr)
+                    throw std::logic_error(std::string("no control ") + row.name);
+                controls.*member = control;
+            },
+            row.slot);
+    }
+    return controls;
 }
 
 }  // namespace vantoro::testing

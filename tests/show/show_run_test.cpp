@@ -69,7 +69,7 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
         EXPECT_EQ(window.counters[Counter::ShownThisRun], std::to_string(7 + moved));
     };
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     EXPECT_EQ(moved, 5);
     ASSERT_EQ(window.loads.size(), 5u);
@@ -94,12 +94,12 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
 
 TEST_F(ShowRun, ShownSinceStartCountsOverTwoShows) {
     prepareLists({photo("a.jpg"), photo("b.jpg"), photo("c.jpg")}, {});
-    BitBtn1Click(window, state);
+    startShow(window, state);
     EXPECT_EQ(window.counters[Counter::ShownThisRun], "3");
 
     writeList(kUnviewedListFile, {photo("d.jpg"), photo("e.jpg")});
     window.counters[Counter::Unviewed] = "2";
-    BitBtn1Click(window, state);
+    startShow(window, state);
     EXPECT_EQ(window.counters[Counter::ShownThisRun], "5");
     EXPECT_EQ(window.counters[Counter::Viewed], "5");
     EXPECT_EQ(state.PhotoCounter, 2);
@@ -109,14 +109,14 @@ TEST_F(ShowRun, ShownSinceStartCountsOverTwoShows) {
 TEST_F(ShowRun, NothingToShowWhenTheCounterSaysZero) {
     prepareLists({photo("a.jpg")}, {});
     window.counters[Counter::Unviewed] = "0";  // the counter decides, not the list file
-    BitBtn1Click(window, state);
+    startShow(window, state);
     EXPECT_EQ(window.log, (Log{"beep", "message " + kNoPhotos}));
     EXPECT_EQ(state.UnviewedList.count(), 0);  // not even loaded
 
     window.log.clear();
     window.counters[Counter::Unviewed] = "abc";
     try {
-        BitBtn1Click(window, state);
+        startShow(window, state);
         ADD_FAILURE() << "a counter that is not a number must throw";
     } catch (const EConvertError& error) {
         EXPECT_STREQ(error.what(), "'abc' is not a valid integer value");
@@ -131,7 +131,7 @@ TEST_F(ShowRun, EscapePressedBeforeTheStartEndsTheShowBeforeAnyPhoto) {
     state.LastShownPath = "/x/b.jpg";  // from an earlier show of this run
     window.keyboard.pressedEarlier(VirtualKey::Escape);
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     EXPECT_EQ(window.log, (Log{"enter", "fill viewed", "restore", "fit unviewed", "fit viewed",
                                "select 1", "focus viewed"}));
@@ -166,7 +166,7 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
         window.delay = "0";
         window.listShown[0] = true;
 
-        BitBtn1Click(window, fresh);
+        startShow(window, fresh);
 
         EXPECT_EQ(window.log,
                   (Log{"enter", "load " + first, "resampler", "beep", "message " + kMissingPhoto,
@@ -180,7 +180,7 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
 TEST_F(ShowRun, EmptyUnseenFileEndsTheShowAsAnEmptiedListDoes) {
     prepareLists({}, {"/x/a.jpg"});
     window.counters[Counter::Unviewed] = "3";  // the file was emptied outside the program
-    BitBtn1Click(window, state);
+    startShow(window, state);
     EXPECT_EQ(window.log, (Log{"enter", "restore", "fit unviewed", "fit viewed", "focus viewed"}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(ShowRun, ReviewWalksThroughTheShowWithBeepsAtBothEnds) {
     for (int i = 0; i < 5; ++i, t += 1000) window.keyPress(t, VirtualKey::Right);  // 1..4, 4
     window.keyPress(t, VirtualKey::Escape, 100);
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     const Log expected = {
         "enter", "load " + p[0], "resampler", "load " + p[1], "resampler", "load " + p[2],
@@ -224,7 +224,7 @@ TEST_F(ShowRun, ReviewWithFewerThanTwoPhotosBeepsAndTheShowGoesOn) {
     window.keyboard.pressedEarlier(VirtualKey::Left);  // no photo shown yet
     window.keyPress(500, VirtualKey::Left, 30);        // one photo shown; up again during a load
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     EXPECT_EQ(window.log, (Log{"enter", "beep", "load " + p[0], "resampler", "beep", "load " + p[1],
                                "resampler", "load " + p[2], "resampler", "restore", "fit unviewed",
@@ -243,7 +243,7 @@ TEST_F(ShowRun, PausePressedInADelayPausesAtTheNextCycle) {
     window.keyPress(3000, VirtualKey::Left);
     window.keyPress(4000, kSpaceKey);
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     ASSERT_EQ(window.loads.size(), 3u);
     EXPECT_EQ(window.loads[0].time, 0);
@@ -262,7 +262,7 @@ TEST_F(ShowRun, PausePressedDuringAReviewPausesRightAfterIt) {
     window.keyPress(3000, VirtualKey::Escape, 100);  // ends the review
     window.keyPress(5000, kSpaceKey);                // ends the pause
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     ASSERT_EQ(window.loads.size(), 5u);
     EXPECT_EQ(window.loads[2].path, p[0]);
@@ -319,7 +319,7 @@ TEST_F(ShowRun, ATapOfEscapeEndsTheShowWhereverItComes) {
         w.loadMs = 1000;
         c.script(w, fresh);
 
-        BitBtn1Click(w, fresh);
+        startShow(w, fresh);
 
         EXPECT_EQ(w.loads.size(), 1u);
         EXPECT_EQ(w.now, c.endsAt);
@@ -341,7 +341,7 @@ TEST_F(ShowRun, ATapOfLeftArrowDuringALoadOpensTheReview) {
     window.keyPress(1500, VirtualKey::Left, 30);
     window.keyPress(4000, VirtualKey::Escape, 100);  // ends the review
 
-    BitBtn1Click(window, state);
+    startShow(window, state);
 
     EXPECT_EQ(window.log, (Log{"enter", "load " + p[0], "resampler", "load " + p[1], "resampler",
                                // the review, on the photo before
@@ -416,7 +416,7 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
         window.listShown[0] = true;
         if (c.setUp) c.setUp(window, first);
 
-        BitBtn1Click(window, fresh);
+        startShow(window, fresh);
 
         const auto error = std::find_if(window.log.begin(), window.log.end(),
                                         [](auto& entry) { return entry.rfind("error ", 0) == 0; });
@@ -466,7 +466,7 @@ TEST_F(ShowRun, CloseRequestEndsTheShowWhereverItWaits) {
         window.delay = c.delay;
         c.script(window);
 
-        BitBtn1Click(window, fresh);
+        startShow(window, fresh);
 
         EXPECT_EQ(window.loads.size(), static_cast<size_t>(c.loads));
         EXPECT_EQ(window.now, c.endTime);

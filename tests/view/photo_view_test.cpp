@@ -62,7 +62,7 @@ TEST(PhotoView, ShowsThePictureFittedAndCentredOnTheViewColour) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         PhotoView view;
         view.resize(317, 317);
-        view.loadPhotoByPath(folder.write("photo.bmp", test::bmp24(c.width, c.height, pattern)));
+        view.showPhoto(folder.write("photo.bmp", test::bmp24(c.width, c.height, pattern)));
         const QImage normal = shot(view);
         ASSERT_EQ(normal.size(), QSize(317, 317));
         auto drawn = [](int x, int y) { return 0xFF000000 | pattern(x, y); };
@@ -81,7 +81,7 @@ TEST(PhotoView, ShrinksWithNearestNeighbourUntilTheSetUpAndWithTheBoxFilterAfter
                                             }));
     PhotoView view;
     view.resize(317, 317);
-    view.loadPhotoByPath(checks);
+    view.showPhoto(checks);
     EXPECT_EQ(view.scalingFilter(), ScalingFilter::Nearest);
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(0, 0, 0); });
 
@@ -90,7 +90,7 @@ TEST(PhotoView, ShrinksWithNearestNeighbourUntilTheSetUpAndWithTheBoxFilterAfter
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(128, 128, 128); });
 
     // the filter stays for later loads that do not put it in use again
-    view.loadPhotoByPath(folder.write("other.bmp", test::bmp24(634, 634, [](int x, int y) {
+    view.showPhoto(folder.write("other.bmp", test::bmp24(634, 634, [](int x, int y) {
                                           return (x + y) % 2 ? 0u : 0xFFFFFFu;
                                       })));
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(128, 128, 128); });
@@ -100,7 +100,7 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
     TempFolder folder;
     PhotoView view;
     view.resize(317, 317);
-    view.loadPhotoByPath(folder.write("a.bmp", test::bmp24(400, 300, pattern)));
+    view.showPhoto(folder.write("a.bmp", test::bmp24(400, 300, pattern)));
     shot(view);
     const qint64 first = view.fittedImage().cacheKey();
     EXPECT_EQ(view.fitted().rect, (FitRect{0, 39, 317, 238}));
@@ -124,7 +124,7 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
     view.resize(400, 300);
     expectWorkedOutAgain("size");
     EXPECT_EQ(view.fitted().rect, (FitRect{0, 0, 400, 300}));
-    view.loadPhotoByPath(folder.write("b.bmp", test::bmp24(40, 30, pattern)));
+    view.showPhoto(folder.write("b.bmp", test::bmp24(40, 30, pattern)));
     expectWorkedOutAgain("picture");
     EXPECT_EQ(view.fitted().rect, (FitRect{180, 135, 40, 30}));
 }
@@ -134,14 +134,14 @@ TEST(PhotoView, FailedLoadShowsWhatThePictureHoldsAfterIt) {
     PhotoView view;
     view.resize(317, 317);
     view.setViewColor(PhotoView::ViewColor::Black);
-    view.loadPhotoByPath(folder.write("a.bmp", test::bmp24(10, 10, pattern)));
-    EXPECT_THROW(view.loadPhotoByPath(folder.path("missing.bmp")), EFOpenError);
+    view.showPhoto(folder.write("a.bmp", test::bmp24(10, 10, pattern)));
+    EXPECT_THROW(view.showPhoto(folder.path("missing.bmp")), EFOpenError);
     EXPECT_EQ(shotAt(shot(view), 153 + 1, 153 + 2), 0xFF000000 | pattern(1, 2));
 
     // a 32-bit bitmap cut after its first (bottom) row: 2 x 3, one row of white
     const test::Bytes cut =
         test::makeBmp({.width = 2, .height = 3, .bits = 32, .pixels = test::Bytes(8, 0xFF)});
-    EXPECT_THROW(view.loadPhotoByPath(folder.write("cut.bmp", cut)), EReadError);
+    EXPECT_THROW(view.showPhoto(folder.write("cut.bmp", cut)), EReadError);
     expectShows(shot(view), QRect(157, 157, 2, 3), qRgb(0, 0, 0),
                 [](int, int y) { return y == 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
 }

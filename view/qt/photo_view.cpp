@@ -14,7 +14,7 @@ PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PhotoView::loadPhotoByPath(const std::string& path) {
+void PhotoView::showPhoto(const std::string& path) {
     // The fit for the view's present size is worked out beside the decoding, so the photo is ready
     // to show when the load ends. Some failures leave the picture changed (a white JPEG, the rows
     // of a cut-off bitmap), and the view must show what the picture now holds, so the fit is

@@ -17,9 +17,10 @@ class PhotoView : public QWidget {
 
     explicit PhotoView(QWidget* parent = nullptr);
 
-    // Loads the photo at path (relative paths against the working folder) into the picture and
-    // marks the view for repaint. Throws the load's documented errors.
-    void loadPhotoByPath(const std::string& path);
+    // Loads the photo at path (relative paths against the working folder) into the picture with
+    // loadPhotoByPath (view/core/photo_loader.h) and shows it, fitted. Throws the load's documented
+    // errors.
+    void showPhoto(const std::string& path);
     // Makes the box filter the scaling filter for the rest of the run.
     void useBoxFilter();
 
