@@ -35,10 +35,18 @@ bool BlockedCloseRequests::nativeEventFilter(const QByteArray& eventType, void* 
         return false;
     }
     if (window_.isNull() || request->window != window_->internalWinId()) return false;
-    // Without a dialog the window closes as usual; with one, Qt would drop the request.
-    if (QApplication::activeModalWidget() == nullptr) return false;
+    // Whether a dialog blocks the window is decided when the request's turn comes, not now: an
+    // event that came before it (a key that opens a question, say) may open a dialog meanwhile.
     QMetaObject::invokeMethod(
-        this, [this] { onRequest_(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (QApplication::activeModalWidget() != nullptr) {
+                onRequest_();
+            } else if (!window_.isNull()) {
+                window_->close();
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -26,10 +26,15 @@ class CloseRoads : public DesktopTest {
         ASSERT_NE(program.waitForWindow(kDialogCaption), 0u) << "no folder dialog";
     }
 
-    // Delete on the first entry of the unviewed box: the question opens.
-    void askToDeleteTheFirst() {
+    // A click on the first entry of the unviewed box selects it.
+    void selectTheFirst() {
         program.clickAt(form::entry(form::kUnviewedBox, 0));
         ASSERT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Selected));
+    }
+
+    // Delete on the first entry of the unviewed box: the question opens.
+    void askToDeleteTheFirst() {
+        ASSERT_NO_FATAL_FAILURE(selectTheFirst());
         session.tap(XK_Delete);
         ASSERT_NE(program.waitForWindow("Information"), 0u) << "no question";
     }
@@ -123,21 +128,37 @@ std::vector<std::string> hiddenFilesIn(const fs::path& folder) {
 // A close request to the main window while one of its dialogs waits for an answer (a task bar's
 // close, the close button on the window's frame) ends the program as the session's end does: the
 // dialog is cancelled, nothing is added or deleted, the place is stored. The toolkit would drop the
-// request, and the program would run on once the dialog was answered, until a second request.
+// request, and the program would run on once the dialog was answered, until a second request. So
+// does a request that comes while the question is still on its way, right behind its Delete.
 TEST_F(CloseRoads, ACloseOfTheWindowWhileADialogWaitsCancelsItAndEnds) {
     const std::vector<std::string> listed{photo("a.png", kRed), photo("b.png", kGreen)};
     program.writeList(kUnviewedFile, listed);
     settings({"Top=100", "Left=50", "Not_Viewed_Photos_Enable=1"});
+    const auto askToClose = [this] { session.askToClose(program.mainWindow()); };
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"the folder dialog", [this] { openTheFolderDialog(); }},
-        {"the question of a delete", [this] { askToDeleteTheFirst(); }},
+        {"the folder dialog",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openTheFolderDialog());
+             askToClose();
+         }},
+        {"the question of a delete",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(askToDeleteTheFirst());
+             askToClose();
+         }},
+        {"the question, the close right behind its Delete",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(selectTheFirst());
+             session.keyDown(XK_Delete);
+             askToClose();
+             session.keyUp(XK_Delete);
+         }},
     };
-    for (const auto& [dialog, open] : cases) {
+    for (const auto& [dialog, openAndClose] : cases) {
         SCOPED_TRACE(dialog);
         program.start();
         forgetThePlace(program, "Not_Viewed_Photos_Enable=1\r\n");
-        ASSERT_NO_FATAL_FAILURE(open());
-        session.askToClose(program.mainWindow());
+        ASSERT_NO_FATAL_FAILURE(openAndClose());
         ASSERT_TRUE(program.waitForExit()) << "the close request was lost";
         EXPECT_TRUE(program.endedCleanly());
         EXPECT_EQ(program.list(kUnviewedFile), listed);
