@@ -97,9 +97,10 @@ class TForm1 : public QWidget, private Form1Controls {
         TForm1& form_;
     };
     bool closeRequested() const { return closeRequested_; }
-    // A close request from the system (the end of the session, a `kill`): the same as the close
-    // button's, and it ends the program whatever is open. Every dialog open is cancelled and no
-    // new one opens, so a handler waiting for an answer goes on as if the user had cancelled.
+    // A close request from the system (the end of the session, a `kill`), or one to the window
+    // while a dialog waits: the same as the close button's, and it ends the program whatever is
+    // open. Every dialog open is cancelled and no new one opens, so a handler waiting for an
+    // answer goes on as if the user had cancelled.
     void closeForTheSystem();
 
   protected:

@@ -1,7 +1,7 @@
 // Program start: the application, the main window (which runs its FormCreate), the hidden about
-// box, then the event loop until the main window closes, by its close button or at the system's
-// request (SIGTERM, SIGHUP). A start in a working folder another copy owns hands over to that copy
-// instead and ends.
+// box, then the event loop until the main window closes, by its close button (also while a dialog
+// waits) or at the system's request (SIGTERM, SIGHUP). A start in a working folder another copy
+// owns hands over to that copy instead and ends.
 
 #include <QApplication>
 #include <string>
@@ -14,6 +14,7 @@
 #include "app/program_look.h"
 #include "platform/core/file_io.h"
 #include "platform/core/folder_lock.h"
+#include "platform/qt/blocked_close.h"
 #include "platform/qt/close_signals.h"
 #include "state/photo_list.h"
 #include "state/settings.h"
@@ -51,6 +52,10 @@ int main(int, char** argv) {
     // The end of the session (SIGTERM, SIGHUP) closes the window as its close button does: a scan
     // stops and saves what it found, a show stops, the place is stored.
     vantoro::CloseSignals closeSignals([&Form1] { Form1.closeForTheSystem(); });
+    // So does a close request to the window while one of its dialogs waits for an answer (a task
+    // bar's close, the frame's close button), which the toolkit would drop: the dialog is
+    // cancelled and the program ends.
+    vantoro::BlockedCloseRequests blockedCloses(Form1, [&Form1] { Form1.closeForTheSystem(); });
 
     Form1.show();
     return app.exec();

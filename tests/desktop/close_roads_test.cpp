@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "tests/desktop/desktop_test.h"
@@ -19,11 +20,29 @@ constexpr char kDialogCaption[] = "Выберите каталог";
 
 class CloseRoads : public DesktopTest {
   protected:
+    // The add button: the folder dialog opens.
+    void openTheFolderDialog() {
+        program.clickAt(form::kAddPhotos);
+        ASSERT_NE(program.waitForWindow(kDialogCaption), 0u) << "no folder dialog";
+    }
+
+    // A click on the first entry of the unviewed box selects it.
+    void selectTheFirst() {
+        program.clickAt(form::entry(form::kUnviewedBox, 0));
+        ASSERT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Selected));
+    }
+
+    // Delete on the first entry of the unviewed box: the question opens.
+    void askToDeleteTheFirst() {
+        ASSERT_NO_FATAL_FAILURE(selectTheFirst());
+        session.tap(XK_Delete);
+        ASSERT_NE(program.waitForWindow("Information"), 0u) << "no question";
+    }
+
     // Adds the folder through the dialog: the add button, from the folder tree to the path field,
     // the path, then Enter.
     void addThroughTheDialog(const fs::path& folder) {
-        program.clickAt(form::kAddPhotos);
-        ASSERT_NE(program.waitForWindow(kDialogCaption), 0u) << "no folder dialog";
+        ASSERT_NO_FATAL_FAILURE(openTheFolderDialog());
         session.tap(XK_Tab);
         session.type(folder.string());
         session.tap(XK_Return);
@@ -32,10 +51,7 @@ class CloseRoads : public DesktopTest {
 
     // Deletes the first entry of the unviewed box, answering Yes to the question.
     void deleteFirstWithTheQuestion() {
-        program.clickAt(form::entry(form::kUnviewedBox, 0));
-        ASSERT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Selected));
-        session.tap(XK_Delete);
-        ASSERT_NE(program.waitForWindow("Information"), 0u) << "no question";
+        ASSERT_NO_FATAL_FAILURE(askToDeleteTheFirst());
         session.tap(XK_Return);
         ASSERT_TRUE(program.waitUntilGone("Information"));
     }
@@ -107,6 +123,49 @@ std::vector<std::string> hiddenFilesIn(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A close request to the main window while one of its dialogs waits for an answer (a task bar's
+// close, the close button on the window's frame) ends the program as the session's end does: the
+// dialog is cancelled, nothing is added or deleted, the place is stored. The toolkit would drop the
+// request, and the program would run on once the dialog was answered, until a second request. So
+// does a request that comes while the question is still on its way, right behind its Delete.
+TEST_F(CloseRoads, ACloseOfTheWindowWhileADialogWaitsCancelsItAndEnds) {
+    const std::vector<std::string> listed{photo("a.png", kRed), photo("b.png", kGreen)};
+    program.writeList(kUnviewedFile, listed);
+    settings({"Top=100", "Left=50", "Not_Viewed_Photos_Enable=1"});
+    const auto askToClose = [this] { session.askToClose(program.mainWindow()); };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"the folder dialog",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openTheFolderDialog());
+             askToClose();
+         }},
+        {"the question of a delete",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(askToDeleteTheFirst());
+             askToClose();
+         }},
+        {"the question, the close right behind its Delete",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(selectTheFirst());
+             session.keyDown(XK_Delete);
+             askToClose();
+             session.keyUp(XK_Delete);
+         }},
+    };
+    for (const auto& [dialog, openAndClose] : cases) {
+        SCOPED_TRACE(dialog);
+        program.start();
+        forgetThePlace(program, "Not_Viewed_Photos_Enable=1\r\n");
+        ASSERT_NO_FATAL_FAILURE(openAndClose());
+        ASSERT_TRUE(program.waitForExit()) << "the close request was lost";
+        EXPECT_TRUE(program.endedCleanly());
+        EXPECT_EQ(program.list(kUnviewedFile), listed);
+        EXPECT_EQ(program.trashed(), std::vector<std::string>{});
+        EXPECT_EQ(program.setting("Top"), "100");
+        EXPECT_EQ(program.setting("Left"), "50");
+    }
 }
 
 class SessionEnd : public CloseRoads, public ::testing::WithParamInterface<int> {};
@@ -194,8 +253,7 @@ TEST_P(SessionEnd, WhileADialogWaitsCancelsItAndEnds) {
     {
         SCOPED_TRACE("the folder dialog");
         program.start();
-        program.clickAt(form::kAddPhotos);
-        ASSERT_NE(program.waitForWindow(kDialogCaption), 0u) << "no folder dialog";
+        ASSERT_NO_FATAL_FAILURE(openTheFolderDialog());
         program.signal(GetParam());
         ASSERT_TRUE(program.waitForExit(20s)) << "the program did not end";
         EXPECT_TRUE(program.endedCleanly()) << "ended by the signal itself";
@@ -204,10 +262,7 @@ TEST_P(SessionEnd, WhileADialogWaitsCancelsItAndEnds) {
     {
         SCOPED_TRACE("the question of a delete");
         program.start();
-        program.clickAt(form::entry(form::kUnviewedBox, 0));
-        ASSERT_TRUE(rowShows(form::kUnviewedBox, 0, Row::Selected));
-        session.tap(XK_Delete);
-        ASSERT_NE(program.waitForWindow("Information"), 0u) << "no question";
+        ASSERT_NO_FATAL_FAILURE(askToDeleteTheFirst());
         program.signal(GetParam());
         ASSERT_TRUE(program.waitForExit(20s)) << "the program did not end";
         EXPECT_TRUE(program.endedCleanly()) << "ended by the signal itself";
