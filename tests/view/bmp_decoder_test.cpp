@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view/core/view_drawing.h"
 #include "view_fixtures.h"
@@ -17,7 +18,9 @@ namespace {
 
 using test::BmpLayout;
 using test::Bytes;
+using test::expectPreviousPhoto;
 using test::makeBmp;
+using test::previousPhoto;
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kSkipped = 0;  // what run-length data pass over: black, the fourth byte 0
@@ -34,11 +37,6 @@ std::vector<uint32_t> opaque(std::initializer_list<uint32_t> rgbs) {
 
 void decode(const Bytes& file, Picture& picture) {
     decodeBmp(file.data(), file.size(), picture);
-}
-
-// A picture the failures must leave alone.
-Picture previousPhoto() {
-    return test::makePicture(2, 1, [](int x, int) { return 0x12345678u + x; });
 }
 
 struct DecodeCase {
@@ -236,7 +234,7 @@ TEST(BmpDecoder, RefusesWhatItCannotDrawAndLeavesThePictureAsItWas) {
         } catch (const EInvalidGraphic& e) {
             EXPECT_STREQ(e.what(), "Bitmap image is not valid");
         }
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 
@@ -290,7 +288,7 @@ TEST(BmpDecoder, EarlyEndIsAReadErrorAndLeavesThePictureAsItWas) {
         } catch (const EReadError& e) {
             EXPECT_STREQ(e.what(), "Stream read error");
         }
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 

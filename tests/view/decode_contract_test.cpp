@@ -9,30 +9,15 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
 namespace {
 
-constexpr int kPreviousOrientation = 3;
-const std::vector<uint8_t> kPreviousProfile{1, 2, 3};
-
-// The photo in the view before the load: 2 x 3, the same bytes as the 3 x 2 photo to come, so
-// that a raster decoded straight into it is the old one reused.
-Picture previousPhoto() {
-    Picture picture =
-        test::makePicture(2, 3, [](int x, int y) { return 0xFF000000u + 16 * y + x; });
-    picture.setOrientation(kPreviousOrientation);
-    picture.setColourProfile(kPreviousProfile);
-    return picture;
-}
-
-void expectPreviousPhoto(const Picture& picture) {
-    EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
-    EXPECT_EQ(picture.orientation(), kPreviousOrientation);
-    EXPECT_EQ(picture.colourProfile(), kPreviousProfile);
-}
+using test::expectPreviousPhoto;
+using test::previousPhoto;
 
 // What the scripted decoder writes into row y, column x.
 uint32_t paint(int x, int y) {

@@ -14,6 +14,7 @@
 
 #include "jpeg_fixtures.h"
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view_fixtures.h"
 
@@ -21,6 +22,8 @@ namespace vantoro {
 namespace {
 
 using test::Bytes;
+using test::expectPreviousPhoto;
+using test::previousPhoto;
 using test::TempFolder;
 
 const Bytes kRedPixels = test::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
@@ -28,10 +31,6 @@ const Bytes kRedPixels = test::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
 // Not a bitmap, at least 54 bytes: what reaches the decoders chosen by extension.
 Bytes text(size_t size = 60) {
     return Bytes(size, 'a');
-}
-
-Picture previousPhoto() {
-    return test::makePicture(1, 2, [](int, int y) { return 0xFF000000u + y; });
 }
 
 // Loads and returns the message of the error it throws ("" when it loads).
@@ -304,17 +303,17 @@ TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
     for (const Case& c : readErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EReadError>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
     for (const Case& c : graphicErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EInvalidGraphic>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
     for (const Case& c : openErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EFOpenError>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 
@@ -364,12 +363,12 @@ TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
             EXPECT_EQ(e.code(), 53) << name;
             EXPECT_STREQ(e.what(), "JPEG error #53");
         }
-        EXPECT_EQ(picture.width(), 1);
+        expectPreviousPhoto(picture);
     }
     for (const char* name : {"x.png", "x.gif", "x.tif", "x.TIFF"}) {
         Picture picture = previousPhoto();
         EXPECT_THROW(loadPhotoByPath(folder.write(name, text()), picture), EInvalidGraphic) << name;
-        EXPECT_EQ(picture.width(), 1);
+        expectPreviousPhoto(picture);
     }
 }
 
