@@ -1,10 +1,13 @@
 #pragma once
 // A scripted main window for the show's tests, over the half every scripted window shares
-// (tests/fake_window_port.h). Time is virtual: sleeping advances it, pumping does
-// not. Window events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual
-// times and handled by the first pump at or after their time; waiting for events jumps the clock to
-// the next one. A key-down runs what the real window's key handler runs during a show: the pause
-// release rule. The show's random picks are scripted as positions in the unseen list.
+// (tests/fake_window_port.h). Time is virtual: sleeping advances it, pumping does not. Window
+// events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual times and
+// handled by the first pump at or after their time; waiting for events jumps the clock to the next
+// one. A key-down runs what the real window's key handler runs during a show: the pause release
+// rule. The show's random picks are scripted as positions in the unseen list. Besides the shared
+// half's entries, the log holds the loads, the box filter put in use, the layouts, the error box
+// and the show's own list-box calls in order: "load a.jpg", "resampler", "enter", "restore",
+// "error <message>", "select 3", "focus viewed".
 
 #include <cstdint>
 #include <functional>
@@ -76,9 +79,6 @@ class FakeShowWindow : public testing::FakeWindowPort<ShowWindow> {
     int pumps = 0;
     int waits = 0;
     int sleeps = 0;
-    // The log holds, besides the shared half's entries, loads, layouts and the show's list-box
-    // calls in order: "load a.jpg", "error <message>", "enter", "restore", "select 3",
-    // "focus viewed".
     struct Load {
         std::string path;
         int64_t time;
