@@ -5,7 +5,7 @@
 #include "platform/core/errors.h"
 #include "show/pause.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 bool FakeKeys::isKeyReported(VirtualKey key) {
     queries.push_back(key);
@@ -133,4 +133,4 @@ void FakeShowWindow::showError(std::string_view message) {
     log.push_back("error " + std::string(message));
 }
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

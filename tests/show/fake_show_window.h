@@ -20,7 +20,7 @@
 #include "state/form_state.h"
 #include "tests/fake_window_port.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 inline constexpr int kSpaceKey = 32;
 
@@ -49,7 +49,7 @@ class FakeKeys : public KeyStateQuery {
 // (0 <= position < count): the generator worked backwards once, here, so that tests script picks.
 uint64_t seedPicking(int position, int count);
 
-class FakeShowWindow : public testing::FakeWindowPort<ShowWindow> {
+class FakeShowWindow : public FakeWindowPort<ShowWindow> {
   public:
     explicit FakeShowWindow(FormState& state);
 
@@ -113,4 +113,4 @@ class FakeShowWindow : public testing::FakeWindowPort<ShowWindow> {
     bool stuck_ = false;
 };
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

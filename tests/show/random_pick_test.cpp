@@ -53,7 +53,7 @@ TEST(RandomPick, EveryScriptedPositionComesBackFromItsSeed) {
     for (int count : {1, 2, 3, 5, 7, 1000, 100000, 2147483647}) {
         for (int position : {0, 1, 2, count / 3, count / 2, count - 2, count - 1}) {
             if (position < 0 || position >= count) continue;
-            EXPECT_EQ(randomPick(show_test::seedPicking(position, count), count), position)
+            EXPECT_EQ(randomPick(testing::seedPicking(position, count), count), position)
                 << "position " << position << " of " << count;
         }
     }

@@ -10,7 +10,7 @@
 #include "platform/core/errors.h"
 #include "tests/show/show_folder.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -498,4 +498,4 @@ TEST(SelectLastShownPhoto, SelectsTheLastItemContainingThePath) {
 }
 
 }  // namespace
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

@@ -16,8 +16,8 @@
 namespace vantoro {
 namespace {
 
-using test::expectPreviousPhoto;
-using test::previousPhoto;
+using testing::expectPreviousPhoto;
+using testing::previousPhoto;
 
 // What the scripted decoder writes into row y, column x.
 uint32_t paint(int x, int y) {
@@ -58,7 +58,7 @@ class ScriptedDecoder final : public FileDecoder {
             for (size_t i = 0; i < picture.bytesPerLine(); ++i)
                 if (picture.scanLine(y)[i] != 0) seen_.black = false;
         for (int y = 0; y < script_.rowsPainted; ++y)
-            for (int x = 0; x < picture.width(); ++x) test::setArgb(picture, x, y, paint(x, y));
+            for (int x = 0; x < picture.width(); ++x) testing::setArgb(picture, x, y, paint(x, y));
         PixelsOutcome outcome{script_.end, nullptr, {script_.unmade}};
         if (script_.raises) outcome.error = std::make_exception_ptr(EReadError());
         return outcome;
@@ -157,13 +157,13 @@ TEST(DecodeContract, EachEndOfThePixelsLeavesThePictureAsTheFailureTableSays) {
 
         switch (c.left) {
             case Left::NewPhoto:
-                EXPECT_EQ(test::allPixels(picture),
+                EXPECT_EQ(testing::allPixels(picture),
                           c.script.rowsPainted == 2 ? painted : topRowOnBlack);
                 EXPECT_EQ(picture.orientation(), 6);
                 EXPECT_EQ(picture.colourProfile(), (std::vector<uint8_t>{9, 8}));
                 break;
             case Left::White:
-                EXPECT_EQ(test::allPixels(picture), std::vector<uint32_t>(6, 0xFFFFFFFFu));
+                EXPECT_EQ(testing::allPixels(picture), std::vector<uint32_t>(6, 0xFFFFFFFFu));
                 EXPECT_EQ(picture.width(), 3);
                 EXPECT_EQ(picture.orientation(), 1);
                 EXPECT_TRUE(picture.colourProfile().empty());
@@ -210,7 +210,7 @@ TEST(DecodeContract, RowsNotMadeShowTheColourTheDecoderGivesThemAndTakeNoRaster)
                             .rowsPainted = c.rowsPainted,
                             .unmade = c.unmade};
         EXPECT_EQ(run(script, seen, picture), "");
-        EXPECT_EQ(test::allPixels(picture), c.shown);
+        EXPECT_EQ(testing::allPixels(picture), c.shown);
         EXPECT_EQ(picture.topRows(), c.topRows);
         EXPECT_EQ(picture.storedRows(), c.storedRows);
         EXPECT_EQ(picture.orientation(), 6);

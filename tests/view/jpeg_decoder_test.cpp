@@ -23,8 +23,8 @@
 namespace vantoro {
 namespace {
 
-using test::expectPreviousPhoto;
-using test::previousPhoto;
+using testing::expectPreviousPhoto;
+using testing::previousPhoto;
 
 // A smooth colour field: JPEG keeps it close, so a decoder's mistakes stand out.
 Colour fieldAt(int x, int y) {

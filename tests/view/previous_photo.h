@@ -12,7 +12,7 @@
 #include "view/core/picture.h"
 #include "view_fixtures.h"
 
-namespace vantoro::test {
+namespace vantoro::testing {
 
 inline constexpr int kPreviousOrientation = 3;
 inline const std::vector<uint8_t> kPreviousProfile{1, 2, 3};
@@ -33,4 +33,4 @@ inline void expectPreviousPhoto(const Picture& picture) {
     EXPECT_EQ(picture.colourProfile(), kPreviousProfile);
 }
 
-}  // namespace vantoro::test
+}  // namespace vantoro::testing
