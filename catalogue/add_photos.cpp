@@ -4,6 +4,7 @@
 
 #include "catalogue/scan_folder.h"
 #include "platform/core/text.h"
+#include "state/list_side.h"
 #include "state/photo_list.h"
 
 namespace vantoro {
@@ -44,14 +45,14 @@ void addPhotos(CatalogueWindow& window, FormState& state) {
 
     window.clearBox(ListSide::Unviewed);
     state.UnviewedList.clear();
-    state.UnviewedList.saveToFile(kUnviewedListFile);
+    state.UnviewedList.saveToFile(listFileOf(ListSide::Unviewed));
     window.setCounterText(Counter::Unviewed, "0");
 
     window.tickUnviewedOption();
 
     ScanFolder(*folder, ListSide::Unviewed, window, state);
 
-    state.UnviewedList.saveToFile(kUnviewedListFile);
+    state.UnviewedList.saveToFile(listFileOf(ListSide::Unviewed));
     if (window.isListShown(ListSide::Unviewed)) {
         window.fillBox(ListSide::Unviewed, state.UnviewedList.entries());
     }

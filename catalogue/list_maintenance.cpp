@@ -47,15 +47,12 @@ void clearStatistics(CatalogueWindow& window, FormState& state) {
     window.beep();
     if (!window.confirm(kClearStatisticsQuestion)) return;
 
-    window.clearBox(ListSide::Unviewed);
-    state.UnviewedList.clear();
-    state.UnviewedList.saveToFile(kUnviewedListFile);
-    window.setCounterText(Counter::Unviewed, "0");
-
-    window.clearBox(ListSide::Viewed);
-    state.ViewedList.clear();
-    state.ViewedList.saveToFile(kViewedListFile);
-    window.setCounterText(Counter::Viewed, "0");
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        window.clearBox(side);
+        listOf(state, side).clear();
+        listOf(state, side).saveToFile(listFileOf(side));
+        window.setCounterText(counterOf(side), "0");
+    }
 }
 
 void MoveToRecycleBin(CatalogueWindow& window, const std::string& path) {

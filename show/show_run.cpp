@@ -31,10 +31,6 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string decimal(int32_t value) {
-    return std::to_string(value);
-}
-
 // Whatever ended the show, the window comes back to where the user can go on.
 void returnToNormalWindow(ShowWindow& window, FormState& state) {
     for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
@@ -62,10 +58,10 @@ void startShow(ShowWindow& window, FormState& state) {
         state.ShowHistory.clear();
         state.PhotoCounter = 0;
         // Fresh lists: a file that cannot be read leaves its list empty, not holding old entries.
-        state.UnviewedList = PhotoList();
-        state.UnviewedList.loadFromFile(kUnviewedListFile);
-        state.ViewedList = PhotoList();
-        state.ViewedList.loadFromFile(kViewedListFile);
+        for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+            listOf(state, side) = PhotoList();
+            listOf(state, side).loadFromFile(listFileOf(side));
+        }
         RunShow(window, state);
     } catch (const std::exception& error) {
         // Shown here rather than by the handler's wrapper so that the user is not left in a black
@@ -113,17 +109,18 @@ void RunShow(ShowWindow& window, FormState& state) {
         state.ShowHistory.push_back(path);
         ++state.PhotoCounter;
         const int32_t shown = StrToInt(window.counterText(Counter::ShownThisRun));
-        window.setCounterText(Counter::ShownThisRun,
-                              decimal(static_cast<int32_t>(static_cast<uint32_t>(shown) + 1u)));
+        window.setCounterText(
+            Counter::ShownThisRun,
+            std::to_string(static_cast<int32_t>(static_cast<uint32_t>(shown) + 1u)));
         // The seen file first: should anything fail in between, the photo stands in both files and
         // is counted as seen rather than lost.
         state.ViewedList.add(path);
-        state.ViewedList.saveToFile(kViewedListFile);
-        window.setCounterText(Counter::Viewed, decimal(state.ViewedList.count()));
+        state.ViewedList.saveToFile(listFileOf(ListSide::Viewed));
+        window.setCounterText(Counter::Viewed, std::to_string(state.ViewedList.count()));
         state.LastShownPath = path;
         state.UnviewedList.remove(position);
-        state.UnviewedList.saveToFile(kUnviewedListFile);
-        window.setCounterText(Counter::Unviewed, decimal(state.UnviewedList.count()));
+        state.UnviewedList.saveToFile(listFileOf(ListSide::Unviewed));
+        window.setCounterText(Counter::Unviewed, std::to_string(state.UnviewedList.count()));
         window.useBoxFilter();
         window.pumpEvents();
 

@@ -88,12 +88,12 @@ TEST_F(AddPhotosTest, TakesEveryPhotoFileOfTheTreeHiddenOnesIncluded) {
     EXPECT_EQ(window.counterText(Counter::Unviewed), "9");
     EXPECT_EQ(state.ScanCounter, 9);
     EXPECT_EQ(window.pumps, 9 + 4);  // after each photo file and each subfolder
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_EQ(window.browseInstructions, std::vector<std::string>{"Выберите каталог"});
-    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_TRUE(window.side(ListSide::Unviewed).shown);
     EXPECT_EQ(window.unviewedOptionClicks, 1);
-    EXPECT_EQ(window.side(ListSide::Unviewed).extentFits, 1);
-    EXPECT_EQ(window.side(ListSide::Viewed).extentFits, 0);
+    EXPECT_EQ(window.logged("fit unviewed"), 1);
+    EXPECT_EQ(window.logged("fit viewed"), 0);
     EXPECT_EQ(window.scanRunningChanges, (std::vector<bool>{true, false}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(AddPhotosTest, FolderWithoutPhotosEmptiesTheListAndStillBeeps) {
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
     EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
 }
 
 TEST_F(AddPhotosTest, AddingBAfterALeavesOnlyTheNewPhotosOfB) {
@@ -186,14 +186,14 @@ TEST_F(AddPhotosTest, CancelledDialogBeepsTellsAndChangesNothing) {
 
     addPhotos(window, state);
 
-    EXPECT_EQ(window.beeps, 1);
-    EXPECT_EQ(window.messages, std::vector<std::string>{"Вы не выбрали никакой каталог!"});
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{"beep", "message Вы не выбрали никакой каталог!"}));
     EXPECT_EQ(work.read(kUnviewedListFile), "x\r\ny\r\n");
     EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(window.side(ListSide::Unviewed).box, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
     EXPECT_EQ(state.ScanCounter, 0);
-    EXPECT_FALSE(window.unviewedOptionTicked);
+    EXPECT_FALSE(window.side(ListSide::Unviewed).shown);
     EXPECT_TRUE(window.scanRunningChanges.empty());
 }
 
@@ -218,8 +218,8 @@ TEST_F(AddPhotosTest, MissingViewedFileEndsTheAddAtTheFirstPhoto) {
     EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
     EXPECT_EQ(state.ScanCounter, 0);
     EXPECT_EQ(window.pumps, 0);
-    EXPECT_EQ(window.beeps, 0);
-    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_EQ(window.logged("beep"), 0);
+    EXPECT_TRUE(window.side(ListSide::Unviewed).shown);
     EXPECT_FALSE(window.scanRunning);
 }
 
@@ -234,7 +234,7 @@ TEST_F(AddPhotosTest, ViewedFileVanishingMidScanKeepsTheNumberedEntriesFoundSoFa
               std::vector<std::string>{"1\t" + state.UnviewedList.get(0)});
     EXPECT_EQ(window.counterText(Counter::Unviewed), "1");
     EXPECT_EQ(work.read(kUnviewedListFile), "");
-    EXPECT_EQ(window.beeps, 0);
+    EXPECT_EQ(window.logged("beep"), 0);
     EXPECT_FALSE(window.scanRunning);
 }
 
@@ -242,7 +242,7 @@ TEST_F(AddPhotosTest, FailedOptionWriteEndsTheAddBeforeTheScan) {
     work.file("photos/a.jpg");
     window.onUnviewedOptionClick = [] { throw EIniFileException("/opt/vantoro/Options.ini"); };
     EXPECT_THROW(addPhotos(window, state), EIniFileException);
-    EXPECT_TRUE(window.unviewedOptionTicked);
+    EXPECT_TRUE(window.side(ListSide::Unviewed).shown);
     EXPECT_EQ(window.pumps, 0);
     EXPECT_EQ(state.UnviewedList.count(), 0);
     EXPECT_EQ(work.read(kUnviewedListFile), "");
@@ -392,7 +392,7 @@ TEST_F(AddPhotosTest, CloseDuringTheScanFinishesTheAddWithWhatWasFound) {
     EXPECT_EQ(listFile(kUnviewedListFile), state.UnviewedList.entries());
     EXPECT_EQ(window.side(ListSide::Unviewed).box, state.UnviewedList.entries());
     EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_FALSE(window.scanRunning);
 }
 
@@ -407,7 +407,7 @@ TEST_F(AddPhotosTest, CloseAskedForDuringTheDialogKeepsThePreviousList) {
     EXPECT_EQ(work.read(kUnviewedListFile), "/old/photo.jpg\r\n");
     EXPECT_EQ(state.UnviewedList.entries(), std::vector<std::string>{"/old/photo.jpg"});
     EXPECT_EQ(window.pumps, 0);
-    EXPECT_FALSE(window.unviewedOptionTicked);
+    EXPECT_FALSE(window.side(ListSide::Unviewed).shown);
 }
 
 TEST_F(AddPhotosTest, ListChangingCommandsWaitForTheScanWhilePreviewWorks) {
@@ -449,10 +449,10 @@ TEST_F(AddPhotosTest, ViewedBoxExtentIsFittedOnlyWhenItsCounterIsAboveZero) {
     } cases[] = {{"0", 0}, {"3", 1}, {"-1", 0}};
     work.folder("photos");
     for (const auto& c : cases) {
-        window.side(ListSide::Viewed) = {};
+        window.log.clear();
         window.setCounterText(Counter::Viewed, c.viewedCounter);
         addPhotos(window, state);
-        EXPECT_EQ(window.side(ListSide::Viewed).extentFits, c.fits) << c.viewedCounter;
+        EXPECT_EQ(window.logged("fit viewed"), c.fits) << c.viewedCounter;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A scripted stand-in for the main window: dialogs answered from fields, boxes as plain vectors,
-// and a hook that runs at every pump so tests can act in the middle of a scan.
+// A scripted stand-in for the main window: dialogs answered from fields, boxes as plain vectors
+// (tests/fake_window_port.h), and a hook that runs at every pump so tests can act in the middle of
+// a scan.
 
 #include <functional>
 #include <optional>
@@ -9,18 +10,17 @@
 
 #include "catalogue/catalogue_window.h"
 #include "platform/core/errors.h"
+#include "tests/fake_window_port.h"
 
 namespace vantoro::testing {
 
-class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
+class FakeCatalogueWindow : public FakeWindowPort<CatalogueWindow>, private KeyStateQuery {
   public:
-    struct Side {
-        std::vector<std::string> box;
-        int selected = -1;
-        bool focused = false;
-        int extentFits = 0;
-        std::string counter = "0";
-    };
+    // The counters read "0" and the delay box "0" until a test or the catalogue sets them.
+    FakeCatalogueWindow() {
+        counters = {{Counter::Unviewed, "0"}, {Counter::Viewed, "0"}, {Counter::ShownThisRun, "0"}};
+        delay = "0";
+    }
 
     // What the dialogs answer.
     std::optional<std::string> chosenFolder;
@@ -31,36 +31,26 @@ class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
     bool closeAsked = false;
     std::function<void()> onPump;
 
-    // What the catalogue did.
+    // What the catalogue did, besides the log of the shared half.
     std::vector<std::string> browseInstructions;
-    std::vector<std::string> messages;
     std::vector<std::string> confirmations;
     std::vector<std::string> trashed;
     std::vector<std::string> loadedPhotos;
-    int beeps = 0;
     int pumps = 0;
     int deleteKeyQueries = 0;
     int boxFilterUses = 0;
     int unviewedOptionClicks = 0;  // times CheckBox1's handler ran
-    bool unviewedOptionTicked = false;
-    bool viewedOptionTicked = false;
     bool scanRunning = false;
     std::vector<bool> scanRunningChanges;
-
-    Side sides[2];
-    Side& side(ListSide s) { return sides[s == ListSide::Unviewed ? 0 : 1]; }
-    const Side& side(ListSide s) const { return sides[s == ListSide::Unviewed ? 0 : 1]; }
 
     std::optional<std::string> browseForFolder(std::string_view instruction) override {
         browseInstructions.emplace_back(instruction);
         return chosenFolder;
     }
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
     bool confirm(std::string_view text) override {
         confirmations.emplace_back(text);
         return confirmAnswer;
     }
-    void beep() override { ++beeps; }
     void pumpEvents() override {
         ++pumps;
         if (onPump) onPump();
@@ -77,45 +67,20 @@ class FakeCatalogueWindow : public CatalogueWindow, private KeyStateQuery {
         side(s).box.clear();
         side(s).selected = -1;
     }
-    void fillBox(ListSide s, const PackedEntries& entries) override {
-        side(s).box = entries.toStrings();
-        side(s).selected = -1;
-    }
     void appendToBox(ListSide s, std::string entry) override {
         side(s).box.push_back(std::move(entry));
     }
-    int boxCount(ListSide s) const override { return static_cast<int>(side(s).box.size()); }
-    std::string boxItemText(ListSide s, int index) const override { return side(s).box.at(index); }
     int boxSelectedIndex(ListSide s) const override { return side(s).selected; }
     bool boxHasFocus(ListSide s) const override { return side(s).focused; }
-    void fitListExtent(ListSide s) override { ++side(s).extentFits; }
 
-    bool isListShown(ListSide s) const override {
-        return s == ListSide::Unviewed ? unviewedOptionTicked : viewedOptionTicked;
-    }
     // As CheckBox1Click does once the box is ticked: the option's list is shown in its box.
     std::function<void()> onUnviewedOptionClick;
     void tickUnviewedOption() override {
-        if (unviewedOptionTicked) return;
-        unviewedOptionTicked = true;
+        if (side(ListSide::Unviewed).shown) return;
+        side(ListSide::Unviewed).shown = true;
         ++unviewedOptionClicks;
         if (onUnviewedOptionClick) onUnviewedOptionClick();
     }
-
-    std::string shownThisRunCounter = "0";
-    std::string delay = "0";
-    std::string counterText(Counter c) const override {
-        if (c == Counter::ShownThisRun) return shownThisRunCounter;
-        return side(c == Counter::Unviewed ? ListSide::Unviewed : ListSide::Viewed).counter;
-    }
-    void setCounterText(Counter c, const std::string& text) override {
-        if (c == Counter::ShownThisRun) {
-            shownThisRunCounter = text;
-            return;
-        }
-        side(c == Counter::Unviewed ? ListSide::Unviewed : ListSide::Viewed).counter = text;
-    }
-    std::string delayText() const override { return delay; }
 
     // A load error makes loadPhoto throw it, as an undecodable photo does.
     std::optional<std::string> loadError;

@@ -106,7 +106,7 @@ TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInT
         deleteSelectedPhotoOnKey(fresh, state, ListSide::Unviewed);
         EXPECT_EQ(fresh.deleteKeyQueries, c.keyQueries);
         EXPECT_EQ(fresh.confirmations.size(), c.asks ? 1u : 0u);
-        EXPECT_EQ(fresh.beeps, c.asks ? 1 : 0);
+        EXPECT_EQ(fresh.logged("beep"), c.asks ? 1 : 0);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills
     EXPECT_EQ(window.confirmations,
               (std::vector<std::string>{"Вы действительно хотите удалить эту фотку?",
                                         "Вы действительно хотите удалить эту фотку?"}));
-    EXPECT_EQ(window.beeps, 2);
+    EXPECT_EQ(window.logged("beep"), 2);
     EXPECT_EQ(window.trashed, (std::vector<std::string>{"/p/a.jpg", "/v/x.png"}));
 
     const std::vector<std::string> unviewedLeft{"/p/b.jpg", "/p/c.jpg"};
@@ -132,8 +132,8 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills
     EXPECT_EQ(window.side(ListSide::Viewed).box, viewedLeft);
     EXPECT_EQ(window.counterText(Counter::Viewed), "1");
     // Deletion does not fit the extent again.
-    EXPECT_EQ(window.side(ListSide::Unviewed).extentFits, 0);
-    EXPECT_EQ(window.side(ListSide::Viewed).extentFits, 0);
+    EXPECT_EQ(window.logged("fit unviewed"), 0);
+    EXPECT_EQ(window.logged("fit viewed"), 0);
 }
 
 TEST_F(ListMaintenanceTest, TrashGetsTheBoxItemOfTheDeletedEntryNotTheOneMovingUp) {
@@ -156,7 +156,7 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredNoChangesNothing) {
     window.confirmAnswer = false;
     select(ListSide::Viewed, 1);
     deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_EQ(window.confirmations.size(), 1u);
     EXPECT_EQ(state.ViewedList.entries(), kViewed);
     EXPECT_EQ(parseListText(work.read(kViewedListFile)), kViewed);
@@ -182,9 +182,12 @@ TEST_F(ListMaintenanceTest, TrashRefusalIsToldAndTheDeletionGoesOn) {
     window.trashRefusal = "No such file or directory";
     select(ListSide::Unviewed, 2);
     deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
-    EXPECT_EQ(window.messages,
-              std::vector<std::string>{
-                  "Не удалось переместить фотку в корзину:\r/p/c.jpg\rNo such file or directory"});
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{
+                  "beep",
+                  "message Не удалось переместить фотку в корзину:\r/p/c.jpg\rNo such file or "
+                  "directory",
+                  "fill unviewed"}));
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)),
               (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg"}));
     EXPECT_EQ(window.counterText(Counter::Unviewed), "2");
@@ -208,7 +211,7 @@ TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredYesEmptiesBothSides) {
     state.PhotoCounter = 7;
     clearStatistics(window, state);
 
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_EQ(window.confirmations,
               std::vector<std::string>{
                   "Вы действительно хотите удалить статистику просмотра вашего фотоальбома? "
@@ -229,7 +232,7 @@ TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredYesEmptiesBothSides) {
 TEST_F(ListMaintenanceTest, ClearStatisticsAnsweredNoChangesNothing) {
     window.confirmAnswer = false;
     clearStatistics(window, state);
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_EQ(state.UnviewedList.entries(), kUnviewed);
     EXPECT_EQ(state.ViewedList.entries(), kViewed);
     EXPECT_EQ(parseListText(work.read(kUnviewedListFile)), kUnviewed);

@@ -9,7 +9,7 @@
 #include "platform/core/errors.h"
 #include "tests/show/fake_show_window.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 namespace {
 
 constexpr char kTimeEncode[] = "Invalid argument to time encode";
@@ -152,4 +152,4 @@ TEST(WaitDelay, EndsEarlyOnLeftArrowEscapeAClockChangeOrAClose) {
 }
 
 }  // namespace
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

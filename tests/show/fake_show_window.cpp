@@ -5,7 +5,7 @@
 #include "platform/core/errors.h"
 #include "show/pause.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 bool FakeKeys::isKeyReported(VirtualKey key) {
     queries.push_back(key);
@@ -84,8 +84,27 @@ void FakeShowWindow::sleepMs(int milliseconds) {
     advance(milliseconds);
 }
 
+uint64_t seedPicking(int position, int count) {
+    if (position < 0 || position >= count) {
+        ADD_FAILURE() << "no position " << position << " among " << count << " photos";
+        return 0;
+    }
+    // The pick is the high half of state * count: the least state whose product reaches
+    // position * 2^32 picks position. The seed is the state before the step state * a + 1, undone
+    // with the inverse of a modulo 2^32 (a is odd; each Newton step doubles the correct bits).
+    const uint64_t product = static_cast<uint64_t>(position) << 32;
+    const auto state = static_cast<uint32_t>((product + static_cast<uint64_t>(count) - 1) /
+                                             static_cast<uint64_t>(count));
+    constexpr uint32_t a = 134775813u;
+    uint32_t inverse = a;
+    for (int step = 0; step < 5; ++step) inverse *= 2u - a * inverse;
+    return static_cast<uint32_t>((state - 1u) * inverse);
+}
+
 uint64_t FakeShowWindow::performanceCounter() {
-    return nextCounter_ < counterValues.size() ? counterValues[nextCounter_++] : 0;
+    // The show reads the counter for its pick only, right after counting the unseen list.
+    const int position = nextPick_ < picks.size() ? picks[nextPick_++] : 0;
+    return seedPicking(position, state_.UnviewedList.count());
 }
 
 void FakeShowWindow::loadPhoto(const std::string& path) {
@@ -96,45 +115,22 @@ void FakeShowWindow::loadPhoto(const std::string& path) {
     advance(loadMs);
 }
 
-std::string FakeShowWindow::counterText(Counter counter) const {
-    const auto found = counters.find(counter);
-    return found == counters.end() ? std::string() : found->second;
-}
-
 void FakeShowWindow::useBoxFilter() {
     log.push_back("resampler");
     if (afterPhotoMoved) afterPhotoMoved();
 }
 
-void FakeShowWindow::fillBox(ListSide box, const PackedEntries& entries) {
-    log.push_back(std::string("fill ") + sideName(box));
-    items[side(box)] = entries.toStrings();
-    selected[side(box)] = -1;
-}
-
-void FakeShowWindow::fitListExtent(ListSide box) {
-    log.push_back(std::string("fit ") + sideName(box));
-}
-
-std::string FakeShowWindow::boxItemText(ListSide box, int index) const {
-    return items[side(box)].at(static_cast<size_t>(index));
-}
-
 void FakeShowWindow::selectBoxItem(ListSide box, int index) {
     log.push_back("select " + std::to_string(index));
-    selected[side(box)] = index;
+    side(box).selected = index;
 }
 
 void FakeShowWindow::focusBox(ListSide box) {
-    log.push_back(std::string("focus ") + sideName(box));
-}
-
-void FakeShowWindow::showMessage(std::string_view text) {
-    log.push_back("message " + std::string(text));
+    log.push_back("focus " + sideName(box));
 }
 
 void FakeShowWindow::showError(std::string_view message) {
     log.push_back("error " + std::string(message));
 }
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

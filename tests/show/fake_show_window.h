@@ -1,9 +1,13 @@
 #pragma once
-// A scripted main window for the show's tests. Time is virtual: sleeping advances it, pumping does
-// not. Window events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual
-// times and handled by the first pump at or after their time; waiting for events jumps the clock to
-// the next one. A key-down runs what the real window's key handler runs during a show: the pause
-// release rule.
+// A scripted main window for the show's tests, over the half every scripted window shares
+// (tests/fake_window_port.h). Time is virtual: sleeping advances it, pumping does not. Window
+// events (key-downs, key-ups, a close request, a clock change) are scheduled at virtual times and
+// handled by the first pump at or after their time; waiting for events jumps the clock to the next
+// one. A key-down runs what the real window's key handler runs during a show: the pause release
+// rule. The show's random picks are scripted as positions in the unseen list. Besides the shared
+// half's entries, the log holds the loads, the box filter put in use, the layouts, the error box
+// and the show's own list-box calls in order: "load a.jpg", "resampler", "enter", "restore",
+// "error <message>", "select 3", "focus viewed".
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +18,9 @@
 
 #include "show/show_window.h"
 #include "state/form_state.h"
+#include "tests/fake_window_port.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 inline constexpr int kSpaceKey = 32;
 
@@ -40,7 +45,11 @@ class FakeKeys : public KeyStateQuery {
     std::map<int, Mark> marks_;
 };
 
-class FakeShowWindow : public ShowWindow {
+// The counter value that, as the show's random pick's seed, picks position among count entries
+// (0 <= position < count): the generator worked backwards once, here, so that tests script picks.
+uint64_t seedPicking(int position, int count);
+
+class FakeShowWindow : public FakeWindowPort<ShowWindow> {
   public:
     explicit FakeShowWindow(FormState& state);
 
@@ -52,8 +61,9 @@ class FakeShowWindow : public ShowWindow {
         keyPress(time, static_cast<int>(key), heldMs);
     }
     void requestClose(int64_t time);
-    // Counter values for the next picks, in order; once used up the counter reads 0.
-    std::vector<uint64_t> counterValues;
+    // Positions in the unseen list of the next photos the show picks, in order; once used up, the
+    // show picks the first.
+    std::vector<int> picks;
     std::set<std::string> unloadablePhotos;
     // Called when the box filter is put in use after a show's load, that is once a photo has been
     // moved.
@@ -69,20 +79,11 @@ class FakeShowWindow : public ShowWindow {
     int pumps = 0;
     int waits = 0;
     int sleeps = 0;
-    // Loads, beeps, dialogs, layouts and list-box calls in order, e.g. "load a.jpg", "beep",
-    // "message <text>", "error <message>", "enter", "restore", "fill viewed", "fit unviewed",
-    // "select 3", "focus viewed".
-    std::vector<std::string> log;
     struct Load {
         std::string path;
         int64_t time;
     };
     std::vector<Load> loads;
-    std::map<Counter, std::string> counters;
-    std::string delay;
-    bool listShown[2] = {false, false};
-    std::vector<std::string> items[2];
-    int selected[2] = {-1, -1};
 
     // --- ShowWindow.
     KeyStateQuery& keys() override { return keyboard; }
@@ -94,38 +95,22 @@ class FakeShowWindow : public ShowWindow {
     bool closeRequested() const override { return closeRequested_ || stuck_; }
     void loadPhoto(const std::string& path) override;
     void useBoxFilter() override;
-    std::string counterText(Counter counter) const override;
-    void setCounterText(Counter counter, const std::string& text) override {
-        counters[counter] = text;
-    }
-    std::string delayText() const override { return delay; }
     void enterFullScreenLayout() override { log.push_back("enter"); }
     void restoreNormalLayout() override { log.push_back("restore"); }
-    bool isListShown(ListSide box) const override { return listShown[side(box)]; }
-    void fillBox(ListSide box, const PackedEntries& entries) override;
-    void fitListExtent(ListSide box) override;
-    int boxCount(ListSide box) const override { return static_cast<int>(items[side(box)].size()); }
-    std::string boxItemText(ListSide box, int index) const override;
     void selectBoxItem(ListSide box, int index) override;
     void focusBox(ListSide box) override;
-    void showMessage(std::string_view text) override;
     void showError(std::string_view message) override;
-    void beep() override { log.push_back("beep"); }
 
   private:
-    static int side(ListSide box) { return box == ListSide::Unviewed ? 0 : 1; }
-    static const char* sideName(ListSide box) {
-        return box == ListSide::Unviewed ? "unviewed" : "viewed";
-    }
     void handleDueEvents();
     void advance(int64_t ms);
 
     FormState& state_;
     std::multimap<int64_t, std::function<void()>> events_;  // equal times keep their order
-    size_t nextCounter_ = 0;
+    size_t nextPick_ = 0;
     int pumpsWithoutTime_ = 0;
     bool closeRequested_ = false;
     bool stuck_ = false;
 };
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

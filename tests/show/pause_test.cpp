@@ -6,7 +6,7 @@
 
 #include "tests/show/fake_show_window.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 namespace {
 
 TEST(PauseReleaseRule, ReleasesByModeAndTheKeysItQueries) {
@@ -76,4 +76,4 @@ TEST(InfinityPause, EndsWhenTheWindowIsAskedToClose) {
 }
 
 }  // namespace
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "tests/show/fake_show_window.h"
+
 namespace vantoro {
 namespace {
 
@@ -42,6 +44,17 @@ TEST(RandomPick, StaysWithinTheList) {
             const int position = randomPick(counter, count);
             ASSERT_GE(position, 0) << counter;
             ASSERT_LT(position, count) << counter;
+        }
+    }
+}
+
+// The show's tests script its picks as positions, through the seed that makes each.
+TEST(RandomPick, EveryScriptedPositionComesBackFromItsSeed) {
+    for (int count : {1, 2, 3, 5, 7, 1000, 100000, 2147483647}) {
+        for (int position : {0, 1, 2, count / 3, count / 2, count - 2, count - 1}) {
+            if (position < 0 || position >= count) continue;
+            EXPECT_EQ(randomPick(testing::seedPicking(position, count), count), position)
+                << "position " << position << " of " << count;
         }
     }
 }

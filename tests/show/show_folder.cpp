@@ -6,7 +6,7 @@
 #include "platform/core/file_io.h"
 #include "state/photo_list.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 void ShowFolderTest::SetUp() {
     folder_.folder("photos");
@@ -40,4 +40,4 @@ void ShowFolderTest::prepareLists(const std::vector<std::string>& unviewed,
     window.delay = "0";
 }
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

@@ -11,7 +11,7 @@
 #include "tests/scratch_folder.h"
 #include "tests/show/fake_show_window.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 
 class ShowFolderTest : public ::testing::Test {
   protected:
@@ -29,9 +29,9 @@ class ShowFolderTest : public ::testing::Test {
     void prepareLists(const std::vector<std::string>& unviewed,
                       const std::vector<std::string>& viewed);
 
-    testing::ScratchFolder folder_;
+    ScratchFolder folder_;
     FormState state;
     FakeShowWindow window{state};
 };
 
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

@@ -10,7 +10,7 @@
 #include "platform/core/errors.h"
 #include "tests/show/show_folder.h"
 
-namespace vantoro::show_test {
+namespace vantoro::testing {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -48,10 +48,8 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
     const std::vector<std::string> seen = {"/earlier/show/old.jpg"};
     prepareLists(photos, seen);
     window.counters[Counter::ShownThisRun] = "7";
-    window.listShown[1] = true;
-    // Picks worked out from the generator: positions 4, 0, 1, 1, 0 of the shrinking list. The high
-    // bits of the counter play no part.
-    window.counterValues = {0x5A00FFFFFFFFull, 0x5A0100000000ull, 0x80000000ull, 0xFFFFFFFFull, 7};
+    window.side(ListSide::Viewed).shown = true;
+    window.picks = {4, 0, 1, 1, 0};  // positions in the shrinking unseen list
     const std::vector<std::string> order = {photos[4], photos[0], photos[2], photos[3], photos[1]};
 
     int moved = 0;
@@ -88,8 +86,8 @@ TEST_F(ShowRun, ShowsEveryPhotoOnceInRandomOrderMovingItInBothFiles) {
     EXPECT_EQ(
         logAfterLast(window.log, "resampler"),
         (Log{"fill viewed", "restore", "fit unviewed", "fit viewed", "select 5", "focus viewed"}));
-    EXPECT_EQ(window.items[1].back(), photos[1]);
-    EXPECT_EQ(window.selected[1], 5);
+    EXPECT_EQ(window.side(ListSide::Viewed).box.back(), photos[1]);
+    EXPECT_EQ(window.side(ListSide::Viewed).selected, 5);
 }
 
 TEST_F(ShowRun, ShownSinceStartCountsOverTwoShows) {
@@ -127,7 +125,7 @@ TEST_F(ShowRun, NothingToShowWhenTheCounterSaysZero) {
 TEST_F(ShowRun, EscapePressedBeforeTheStartEndsTheShowBeforeAnyPhoto) {
     const std::vector<std::string> seen = {"/x/a.jpg", "/x/b.jpg", "/x/c.jpg"};
     prepareLists({photo("new.jpg")}, seen);
-    window.listShown[1] = true;
+    window.side(ListSide::Viewed).shown = true;
     state.LastShownPath = "/x/b.jpg";  // from an earlier show of this run
     window.keyboard.pressedEarlier(VirtualKey::Escape);
 
@@ -164,7 +162,7 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
         window.counters[Counter::Unviewed] = "2";
         window.counters[Counter::ShownThisRun] = "0";
         window.delay = "0";
-        window.listShown[0] = true;
+        window.side(ListSide::Unviewed).shown = true;
 
         startShow(window, fresh);
 
@@ -172,7 +170,7 @@ TEST_F(ShowRun, MissingPhotoEndsTheShowAndStaysListed) {
                   (Log{"enter", "load " + first, "resampler", "beep", "message " + kMissingPhoto,
                        "fill unviewed", "restore", "fit unviewed", "fit viewed", "focus viewed"}));
         EXPECT_EQ(readList(kUnviewedListFile), std::vector<std::string>{missing});
-        EXPECT_EQ(window.items[0], std::vector<std::string>{missing});
+        EXPECT_EQ(window.side(ListSide::Unviewed).box, std::vector<std::string>{missing});
         EXPECT_EQ(readList(kViewedListFile), std::vector<std::string>{first});
     }
 }
@@ -413,7 +411,7 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
         window.counters = {
             {Counter::Unviewed, "2"}, {Counter::Viewed, "0"}, {Counter::ShownThisRun, "0"}};
         window.delay = c.delay;
-        window.listShown[0] = true;
+        window.side(ListSide::Unviewed).shown = true;
         if (c.setUp) c.setUp(window, first);
 
         startShow(window, fresh);
@@ -425,7 +423,7 @@ TEST_F(ShowRun, ErrorEndsTheShowAtItsStepAndTheWindowComesBack) {
         EXPECT_EQ(Log(error + 1, window.log.end()),
                   (Log{"fill unviewed", "restore", "fit unviewed", "fit viewed", "focus viewed"}));
         EXPECT_EQ(readList(kUnviewedListFile), c.unseenAfter);
-        EXPECT_EQ(window.items[0], c.unseenAfter);
+        EXPECT_EQ(window.side(ListSide::Unviewed).box, c.unseenAfter);
         EXPECT_TRUE(fresh.ShowHistory.empty());
         EXPECT_EQ(window.counters[Counter::ShownThisRun], c.edit3);
         EXPECT_EQ(fresh.LastShownPath, c.lastShown);
@@ -492,12 +490,12 @@ TEST(SelectLastShownPhoto, SelectsTheLastItemContainingThePath) {
     for (const Case& c : cases) {
         FormState state;
         FakeShowWindow window(state);
-        window.items[1] = c.items;
+        window.side(ListSide::Viewed).box = c.items;
         SelectLastShownPhoto(window, c.path);
-        EXPECT_EQ(window.selected[1], c.selected) << c.path;
+        EXPECT_EQ(window.side(ListSide::Viewed).selected, c.selected) << c.path;
         EXPECT_EQ(window.log.size(), c.selected >= 0 ? 1u : 0u) << c.path;
     }
 }
 
 }  // namespace
-}  // namespace vantoro::show_test
+}  // namespace vantoro::testing

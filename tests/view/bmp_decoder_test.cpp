@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view/core/view_drawing.h"
 #include "view_fixtures.h"
@@ -15,9 +16,11 @@
 namespace vantoro {
 namespace {
 
-using test::BmpLayout;
-using test::Bytes;
-using test::makeBmp;
+using testing::BmpLayout;
+using testing::Bytes;
+using testing::expectPreviousPhoto;
+using testing::makeBmp;
+using testing::previousPhoto;
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kSkipped = 0;  // what run-length data pass over: black, the fourth byte 0
@@ -34,11 +37,6 @@ std::vector<uint32_t> opaque(std::initializer_list<uint32_t> rgbs) {
 
 void decode(const Bytes& file, Picture& picture) {
     decodeBmp(file.data(), file.size(), picture);
-}
-
-// A picture the failures must leave alone.
-Picture previousPhoto() {
-    return test::makePicture(2, 1, [](int x, int) { return 0x12345678u + x; });
 }
 
 struct DecodeCase {
@@ -181,7 +179,7 @@ TEST(BmpDecoder, DecodesEveryVariant) {
         decode(c.file, picture);
         ASSERT_EQ(picture.width(), c.width);
         ASSERT_EQ(picture.height(), c.height);
-        EXPECT_EQ(test::allPixels(picture), c.pixels);
+        EXPECT_EQ(testing::allPixels(picture), c.pixels);
     }
 }
 
@@ -236,7 +234,7 @@ TEST(BmpDecoder, RefusesWhatItCannotDrawAndLeavesThePictureAsItWas) {
         } catch (const EInvalidGraphic& e) {
             EXPECT_STREQ(e.what(), "Bitmap image is not valid");
         }
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 
@@ -290,7 +288,7 @@ TEST(BmpDecoder, EarlyEndIsAReadErrorAndLeavesThePictureAsItWas) {
         } catch (const EReadError& e) {
             EXPECT_STREQ(e.what(), "Stream read error");
         }
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 
@@ -302,7 +300,7 @@ TEST(BmpDecoder, StraightCopyCutShortKeepsTheNewSizeAndTheRowsRead) {
     EXPECT_THROW(decode(file, picture), EReadError);
     ASSERT_EQ(picture.width(), 2);
     ASSERT_EQ(picture.height(), 3);
-    EXPECT_EQ(test::allPixels(picture),
+    EXPECT_EQ(testing::allPixels(picture),
               (std::vector<uint32_t>{0, 0, 0, 0, 0x04030201, 0x08070605}));
 }
 
@@ -356,8 +354,8 @@ TEST(BmpDecoder, SmallDamagedFileClaimingAHugePictureTakesLittleMemory) {
         const size_t after = residentBytes();
         ASSERT_EQ(picture.width(), 8000);
         // the written bottom row is white, the rest black
-        EXPECT_EQ(test::argbAt(picture, 1, 7999) & 0xFFFFFF, 0xFFFFFFu);
-        EXPECT_EQ(test::argbAt(picture, 1, 0), 0u);
+        EXPECT_EQ(testing::argbAt(picture, 1, 7999) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(testing::argbAt(picture, 1, 0), 0u);
         EXPECT_LT(after, before + (size_t{32} << 20));
     }
 }
@@ -392,7 +390,7 @@ TEST(BmpDecoder, RowsTheRunsSkipAreHeldApartAsBlack) {
     expected[11 * 4 + 0] = opaque(kRed);
     expected[8 * 4 + 2] = opaque(kBlue);
     expected[6 * 4 + 0] = opaque(kRed);
-    EXPECT_EQ(test::allPixels(picture), expected);
+    EXPECT_EQ(testing::allPixels(picture), expected);
 }
 
 // A run-length bitmap of 8000 x 8000 (a raster of 256 MB) that writes one pixel, then skips 255
@@ -415,8 +413,8 @@ TEST(BmpDecoder, RunsThatSkipMostRowsCostWhatTheyWrite) {
     const FittedPicture fitted = fitIntoView(picture, 1920, 1080, ScalingFilter::Box);
     const size_t after = residentBytes();
     ASSERT_EQ(picture.height(), 8000);
-    EXPECT_EQ(test::argbAt(picture, 0, 7999), 0xFFFFFFFFu);
-    EXPECT_EQ(test::argbAt(picture, 0, 7998), 0u);
+    EXPECT_EQ(testing::argbAt(picture, 0, 7999), 0xFFFFFFFFu);
+    EXPECT_EQ(testing::argbAt(picture, 0, 7998), 0u);
     EXPECT_EQ(fitted.rect.height, 1080);
     EXPECT_LT(after, before + (size_t{32} << 20));
 }

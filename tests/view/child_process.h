@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace vantoro::test {
+namespace vantoro::testing {
 
 struct ChildRun {
     int exitCode = -1;  // -1 when it could not start or did not exit by itself
@@ -32,4 +32,4 @@ inline ChildRun runChild(const std::vector<std::string>& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss / 1024};
 }
 
-}  // namespace vantoro::test
+}  // namespace vantoro::testing

@@ -9,30 +9,15 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
 namespace {
 
-constexpr int kPreviousOrientation = 3;
-const std::vector<uint8_t> kPreviousProfile{1, 2, 3};
-
-// The photo in the view before the load: 2 x 3, the same bytes as the 3 x 2 photo to come, so
-// that a raster decoded straight into it is the old one reused.
-Picture previousPhoto() {
-    Picture picture =
-        test::makePicture(2, 3, [](int x, int y) { return 0xFF000000u + 16 * y + x; });
-    picture.setOrientation(kPreviousOrientation);
-    picture.setColourProfile(kPreviousProfile);
-    return picture;
-}
-
-void expectPreviousPhoto(const Picture& picture) {
-    EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
-    EXPECT_EQ(picture.orientation(), kPreviousOrientation);
-    EXPECT_EQ(picture.colourProfile(), kPreviousProfile);
-}
+using testing::expectPreviousPhoto;
+using testing::previousPhoto;
 
 // What the scripted decoder writes into row y, column x.
 uint32_t paint(int x, int y) {
@@ -73,7 +58,7 @@ class ScriptedDecoder final : public FileDecoder {
             for (size_t i = 0; i < picture.bytesPerLine(); ++i)
                 if (picture.scanLine(y)[i] != 0) seen_.black = false;
         for (int y = 0; y < script_.rowsPainted; ++y)
-            for (int x = 0; x < picture.width(); ++x) test::setArgb(picture, x, y, paint(x, y));
+            for (int x = 0; x < picture.width(); ++x) testing::setArgb(picture, x, y, paint(x, y));
         PixelsOutcome outcome{script_.end, nullptr, {script_.unmade}};
         if (script_.raises) outcome.error = std::make_exception_ptr(EReadError());
         return outcome;
@@ -172,13 +157,13 @@ TEST(DecodeContract, EachEndOfThePixelsLeavesThePictureAsTheFailureTableSays) {
 
         switch (c.left) {
             case Left::NewPhoto:
-                EXPECT_EQ(test::allPixels(picture),
+                EXPECT_EQ(testing::allPixels(picture),
                           c.script.rowsPainted == 2 ? painted : topRowOnBlack);
                 EXPECT_EQ(picture.orientation(), 6);
                 EXPECT_EQ(picture.colourProfile(), (std::vector<uint8_t>{9, 8}));
                 break;
             case Left::White:
-                EXPECT_EQ(test::allPixels(picture), std::vector<uint32_t>(6, 0xFFFFFFFFu));
+                EXPECT_EQ(testing::allPixels(picture), std::vector<uint32_t>(6, 0xFFFFFFFFu));
                 EXPECT_EQ(picture.width(), 3);
                 EXPECT_EQ(picture.orientation(), 1);
                 EXPECT_TRUE(picture.colourProfile().empty());
@@ -225,7 +210,7 @@ TEST(DecodeContract, RowsNotMadeShowTheColourTheDecoderGivesThemAndTakeNoRaster)
                             .rowsPainted = c.rowsPainted,
                             .unmade = c.unmade};
         EXPECT_EQ(run(script, seen, picture), "");
-        EXPECT_EQ(test::allPixels(picture), c.shown);
+        EXPECT_EQ(testing::allPixels(picture), c.shown);
         EXPECT_EQ(picture.topRows(), c.topRows);
         EXPECT_EQ(picture.storedRows(), c.storedRows);
         EXPECT_EQ(picture.orientation(), 6);

@@ -24,9 +24,9 @@ namespace {
 constexpr int kMemcheckFound = 99;
 
 TEST(DefinedPixels, WhatLibjpegLeavesUnwrittenNeverReachesTheView) {
-    if (test::runChild({"valgrind", "--version"}).exitCode != 0)
+    if (testing::runChild({"valgrind", "--version"}).exitCode != 0)
         GTEST_SKIP() << "valgrind is not installed";
-    test::TempFolder folder;
+    testing::TempFolder folder;
     for (const auto& [width, height] : {std::pair{37, 99}, {201, 17}}) {
         const Bytes whole = encodeJpeg(width, height, JCS_RGB, 3, cameraLikeSamples(width, height),
                                        false, {}, 90, {4, 2, 0});
@@ -36,7 +36,7 @@ TEST(DefinedPixels, WhatLibjpegLeavesUnwrittenNeverReachesTheView) {
             SCOPED_TRACE(std::string(what) + ", " + std::to_string(width) + " x " +
                          std::to_string(height));
             const std::string photo = folder.write("photo.jpg", file);
-            const test::ChildRun run = test::runChild(
+            const testing::ChildRun run = testing::runChild(
                 {"valgrind", "-q", "--error-exitcode=" + std::to_string(kMemcheckFound),
                  PHOTO_FIT_PATH, photo, std::to_string(width), std::to_string(height),
                  folder.path("out.ppm")});
@@ -75,9 +75,9 @@ std::vector<int> runAll(const std::vector<std::vector<std::string>>& commands, s
 }
 
 TEST(DefinedPixels, RowPaddingIsDefinedForEveryLumaSamplingAndCoding) {
-    if (test::runChild({"valgrind", "--version"}).exitCode != 0)
+    if (testing::runChild({"valgrind", "--version"}).exitCode != 0)
         GTEST_SKIP() << "valgrind is not installed";
-    test::TempFolder folder;
+    testing::TempFolder folder;
     struct Coding {
         const char* name;
         bool progressive;

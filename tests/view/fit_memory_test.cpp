@@ -22,8 +22,8 @@ constexpr long kMarginMiB = 100;
 
 // The peak resident memory of a photo-fit run in MiB, or -1 when it did not exit with 0.
 long photoFitPeakMiB(const std::string& photo, int width, int height, const std::string& out) {
-    const test::ChildRun run =
-        test::runChild({PHOTO_FIT_PATH, photo, std::to_string(width), std::to_string(height), out});
+    const testing::ChildRun run = testing::runChild(
+        {PHOTO_FIT_PATH, photo, std::to_string(width), std::to_string(height), out});
     return run.exitCode == 0 ? run.peakMiB : -1;
 }
 
@@ -62,7 +62,7 @@ TEST(FitMemory, FilesClaimingHugePicturesCostWhatTheirDataMake) {
         {"arithmetic-coded grey cut short, claiming 16000 x 16000, in the preview",
          arithmeticGreySliceClaiming(16000, 16000), 317, 317},
     };
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const std::string out = folder.path("out.ppm");
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.what);

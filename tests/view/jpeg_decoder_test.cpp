@@ -15,12 +15,16 @@
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view/core/picture.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {
+
+using testing::expectPreviousPhoto;
+using testing::previousPhoto;
 
 // A smooth colour field: JPEG keeps it close, so a decoder's mistakes stand out.
 Colour fieldAt(int x, int y) {
@@ -47,27 +51,6 @@ void expectClose(const Picture& picture, int rows, int tolerance) {
             ASSERT_NEAR(got.r, want.r, tolerance) << x << "," << y;
             ASSERT_NEAR(got.g, want.g, tolerance) << x << "," << y;
             ASSERT_NEAR(got.b, want.b, tolerance) << x << "," << y;
-        }
-    }
-}
-
-// A picture that already holds something, to see what a failed decode leaves behind.
-Picture previousPhoto() {
-    Picture picture;
-    picture.setSize(3, 2);
-    picture.fill(0xFF123456);
-    return picture;
-}
-
-void expectPreviousPhoto(const Picture& picture) {
-    ASSERT_EQ(picture.width(), 3);
-    ASSERT_EQ(picture.height(), 2);
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x) {
-            const Colour c = pixelAt(picture, x, y);
-            EXPECT_EQ(c.r, 0x12);
-            EXPECT_EQ(c.g, 0x34);
-            EXPECT_EQ(c.b, 0x56);
         }
     }
 }

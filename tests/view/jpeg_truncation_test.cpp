@@ -100,7 +100,7 @@ TEST(JpegTruncation, TheFillIsTheLibrarysOwnToThePixel) {
                 continue;
             }
             ASSERT_EQ(picture.width(), kWidth) << what;
-            EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << what;
+            EXPECT_EQ(testing::allPixels(picture), libraryPixels(file)) << what;
             filled = filled || picture.storedRows() < kHeight;
         }
         // Whole, but claiming four times its height: the data end at the end-of-image marker.
@@ -112,7 +112,7 @@ TEST(JpegTruncation, TheFillIsTheLibrarysOwnToThePixel) {
         Picture picture;
         decodeJpeg(tall.data(), tall.size(), picture);
         ASSERT_EQ(picture.height(), kHeight * 4) << c.name;
-        EXPECT_EQ(test::allPixels(picture), libraryPixels(tall))
+        EXPECT_EQ(testing::allPixels(picture), libraryPixels(tall))
             << c.name << ", claiming more rows";
         EXPECT_LT(picture.storedRows(), kHeight * 2) << c.name << ", claiming more rows";
         // The decoder did stop early somewhere, or the comparison proves nothing about the fill.
@@ -134,7 +134,7 @@ TEST(JpegGrey, IsDitheredAsLibjpegDithersIt) {
             const Bytes file = encodeJpeg(width, height, JCS_GRAYSCALE, 1, content);
             Picture picture;
             decodeJpeg(file.data(), file.size(), picture);
-            EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << width << " x " << height;
+            EXPECT_EQ(testing::allPixels(picture), libraryPixels(file)) << width << " x " << height;
         }
     }
 }
@@ -158,7 +158,7 @@ TEST(JpegGrey, AGreyPhotoCutShortIsTheLibrarysOwnDitheredFill) {
                              whole.begin() + static_cast<long>(std::min(cut, whole.size())));
             Picture picture;
             decodeJpeg(file.data(), file.size(), picture);
-            EXPECT_EQ(test::allPixels(picture), libraryPixels(file))
+            EXPECT_EQ(testing::allPixels(picture), libraryPixels(file))
                 << width << " wide, cut at " << cut;
             filled = filled || picture.rowsBelow().period == 2;
         }
@@ -216,7 +216,7 @@ TEST(JpegTruncation, AnArithmeticCodedPhotoCutShortShowsBlocksWithoutDataBelowIt
             // Held as a fill, not as rows of the raster.
             ASSERT_LT(picture.storedRows(), kHeight) << what;
             const std::vector<uint32_t> library = libraryPixels(file);
-            const std::vector<uint32_t> shown = test::allPixels(picture);
+            const std::vector<uint32_t> shown = testing::allPixels(picture);
             // A grey fill is dithered on from the rows above, and begins with an iMCU row of 8.
             const int made = c.grey ? 8 : picture.storedRows();
             EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + made * kWidth, library.begin()))
@@ -266,7 +266,7 @@ TEST(JpegGrey, RowsOfTheSameSamplesAreHeldApartAsLibjpegShowsThem) {
         Picture picture;
         decodeJpeg(file.data(), file.size(), picture);
         ASSERT_EQ(picture.height(), kHeight) << c.name;
-        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << c.name;
+        EXPECT_EQ(testing::allPixels(picture), libraryPixels(file)) << c.name;
         if (c.topRows >= 0) {
             EXPECT_EQ(picture.topRows(), c.topRows) << c.name;
         } else {
@@ -304,7 +304,7 @@ TEST(JpegGrey, RowsOfAGreyHalfwayBetweenLevelsAreHeldApartAsLibjpegShowsThem) {
         Picture picture;
         decodeJpeg(file.data(), file.size(), picture);
         ASSERT_EQ(picture.height(), kHeight) << what;
-        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << what;
+        EXPECT_EQ(testing::allPixels(picture), libraryPixels(file)) << what;
         EXPECT_EQ(picture.topRows(), c.topRows) << what;
         EXPECT_LT(picture.rowsAbove().block.size(), picture.bytesPerLine() * 64) << what;
     }
@@ -353,7 +353,7 @@ TEST(JpegOneColour, RowsOfOneColourAreTheLibrarysOwnAndTakeNoMemory) {
         Picture picture;
         decodeJpeg(file.data(), file.size(), picture);
         ASSERT_EQ(picture.height(), kHeight) << c.name;
-        EXPECT_EQ(test::allPixels(picture), libraryPixels(file)) << c.name;
+        EXPECT_EQ(testing::allPixels(picture), libraryPixels(file)) << c.name;
         EXPECT_EQ(picture.bits() != nullptr, c.held) << c.name;
         EXPECT_EQ(picture.topRows() > 0, c.top) << c.name;
     }

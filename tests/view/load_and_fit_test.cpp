@@ -72,20 +72,20 @@ std::vector<Case> cases() {
         {"grey, one grey above the photo", greyAbove, "jpg"},
         {"damaged", damaged, "jpg"},
         {"a bitmap, whose decoder does not tell its rows",
-         test::bmp24(300, 200, [](int x, int y) { return uint32_t(x * 7 + y * 3) * 0x010203u; }),
+         testing::bmp24(300, 200, [](int x, int y) { return uint32_t(x * 7 + y * 3) * 0x010203u; }),
          "bmp"},
     };
 }
 
 TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     for (const Case& c : cases()) {
         const std::string path = folder.write("photo." + std::string(c.extension), c.file);
         for (const ScalingFilter filter : {ScalingFilter::Box, ScalingFilter::Nearest}) {
             for (const auto& [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
                 SCOPED_TRACE(c.name + (filter == ScalingFilter::Box ? ", box, " : ", nearest, ") +
                              std::to_string(width) + " x " + std::to_string(height));
-                Picture loaded = test::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
+                Picture loaded = testing::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
                 std::string loadError;
                 try {
                     loadPhotoByPath(path, loaded);
@@ -94,7 +94,7 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
                 }
                 const FittedPicture expected = fitIntoView(loaded, width, height, filter);
 
-                Picture picture = test::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
+                Picture picture = testing::makePicture(5, 5, [](int, int) { return 0xFF102030u; });
                 FittedPicture fitted;
                 try {
                     fitted = loadAndFit(path, picture, width, height, filter);
@@ -103,9 +103,9 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
                     EXPECT_EQ(e.what(), loadError);
                     fitted = fitIntoView(picture, width, height, filter);
                 }
-                EXPECT_EQ(test::allPixels(picture), test::allPixels(loaded));
+                EXPECT_EQ(testing::allPixels(picture), testing::allPixels(loaded));
                 EXPECT_EQ(fitted.rect, expected.rect);
-                EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
+                EXPECT_EQ(testing::allPixels(fitted.image), testing::allPixels(expected.image));
             }
         }
     }
@@ -126,7 +126,8 @@ class PromiseBreaker final : public FileDecoder {
     PixelsOutcome decodePixels(Picture& picture) override {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                test::setArgb(picture, x, y, 0xFF000000u | static_cast<uint32_t>(x * 4 + y * 1024));
+                testing::setArgb(picture, x, y,
+                                 0xFF000000u | static_cast<uint32_t>(x * 4 + y * 1024));
         rowsFinished(64);
         if (breach_ == Breach::FillOverFinishedRows) {
             picture.fillFrom(32, 0xFFFF0000u);
@@ -154,7 +155,7 @@ TEST(LoadAndFit, ADecoderBreakingItsPromiseStillGivesWhatFittingGives) {
             fitWhileDecoding([&](PixelsWatcher* watcher) { decodeInto(decoder, picture, watcher); },
                              picture, 16, 16, ScalingFilter::Box);
         const FittedPicture expected = fitIntoView(picture, 16, 16, ScalingFilter::Box);
-        EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
+        EXPECT_EQ(testing::allPixels(fitted.image), testing::allPixels(expected.image));
     }
 }
 

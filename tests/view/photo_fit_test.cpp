@@ -14,7 +14,7 @@
 namespace vantoro {
 namespace {
 
-using test::TempFolder;
+using testing::TempFolder;
 
 struct ToolRun {
     int exitCode = -1;
@@ -56,7 +56,7 @@ TEST(PhotoFit, WritesWhatAViewOfTheGivenSizeShows) {
     TempFolder folder;
     // 4 x 2 halves: left red and blue columns, right all green; fitted into 2 x 2 it is 2 x 1 at
     // 0, 0 (the top row of the view), the rest is the view's colour
-    const std::string photo = folder.write("photo.bmp", test::bmp24(4, 2, [](int x, int y) {
+    const std::string photo = folder.write("photo.bmp", testing::bmp24(4, 2, [](int x, int y) {
                                                if (x >= 2) return 0x00FF00u;
                                                return y == 0 ? 0xFF0000u : 0x0000FFu;
                                            }));
@@ -81,7 +81,7 @@ TEST(PhotoFit, WritesWhatAViewOfTheGivenSizeShows) {
 TEST(PhotoFit, LoadErrorIsPrintedAsTheErrorBoxShowsIt) {
     TempFolder folder;
     const std::string missing = folder.path("missing.jpg");
-    const std::string notes = folder.write("notes.txt", test::Bytes(60, 'a'));
+    const std::string notes = folder.write("notes.txt", testing::Bytes(60, 'a'));
     const std::pair<std::string, std::string> cases[] = {
         {missing, "Cannot open file \"" + missing + "\". No such file or directory.\n"},
         {notes, "Unknown picture file extension (.txt)\n"},  // ends in ")", so no full stop

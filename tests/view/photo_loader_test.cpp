@@ -14,24 +14,23 @@
 
 #include "jpeg_fixtures.h"
 #include "platform/core/errors.h"
+#include "previous_photo.h"
 #include "view/core/decoders.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
 namespace {
 
-using test::Bytes;
-using test::TempFolder;
+using testing::Bytes;
+using testing::expectPreviousPhoto;
+using testing::previousPhoto;
+using testing::TempFolder;
 
-const Bytes kRedPixels = test::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
+const Bytes kRedPixels = testing::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
 
 // Not a bitmap, at least 54 bytes: what reaches the decoders chosen by extension.
 Bytes text(size_t size = 60) {
     return Bytes(size, 'a');
-}
-
-Picture previousPhoto() {
-    return test::makePicture(1, 2, [](int, int y) { return 0xFF000000u + y; });
 }
 
 // Loads and returns the message of the error it throws ("" when it loads).
@@ -105,7 +104,7 @@ TEST(PhotoLoader, BitmapIsKnownByItsFirstBytesWhateverItsName) {
         Picture picture = previousPhoto();
         loadPhotoByPath(folder.write(name, kRedPixels), picture);
         EXPECT_EQ(picture.width(), 2) << name;
-        EXPECT_EQ(test::argbAt(picture, 1, 0), 0xFFFF0000u) << name;
+        EXPECT_EQ(testing::argbAt(picture, 1, 0), 0xFFFF0000u) << name;
     }
 }
 
@@ -114,11 +113,11 @@ TEST(PhotoLoader, LargeFileIsReadWhole) {
     TempFolder folder;
     const auto rgb = [](int x, int y) { return static_cast<uint32_t>(x * 7 + y * 13) & 0xFFFFFF; };
     Picture picture;
-    loadPhotoByPath(folder.write("large.bmp", test::bmp24(1400, 1200, rgb)), picture);
+    loadPhotoByPath(folder.write("large.bmp", testing::bmp24(1400, 1200, rgb)), picture);
     ASSERT_EQ(picture.width(), 1400);
     ASSERT_EQ(picture.height(), 1200);
     for (auto [x, y] : {std::pair{0, 0}, {1399, 0}, {0, 1199}, {1399, 1199}, {700, 600}})
-        EXPECT_EQ(test::argbAt(picture, x, y), 0xFF000000 | rgb(x, y)) << x << "," << y;
+        EXPECT_EQ(testing::argbAt(picture, x, y), 0xFF000000 | rgb(x, y)) << x << "," << y;
 }
 
 // The bytes this process has read from files so far, as the kernel counts them.
@@ -151,26 +150,26 @@ Bytes pngHeader(uint32_t width, uint32_t height) {
 // A little-endian TIFF's header, its first directory at `at`.
 Bytes tiffStart(uint32_t at) {
     Bytes out = {'I', 'I', 42, 0};
-    test::put32(out, at);
+    testing::put32(out, at);
     return out;
 }
 
 // A TIFF directory claiming width x height 8-bit RGB.
 Bytes tiffDirectory(uint32_t width, uint32_t height) {
     Bytes out;
-    test::put16(out, 6);
+    testing::put16(out, 6);
     for (const auto& [tag, type, value] : {std::tuple{256u, 4u, width},
                                            {257u, 4u, height},
                                            {258u, 3u, 8u},
                                            {259u, 3u, 1u},
                                            {262u, 3u, 2u},
                                            {277u, 3u, 3u}}) {
-        test::put16(out, tag);
-        test::put16(out, type);
-        test::put32(out, 1);
-        test::put32(out, value);
+        testing::put16(out, tag);
+        testing::put16(out, type);
+        testing::put32(out, 1);
+        testing::put32(out, value);
     }
-    test::put32(out, 0);
+    testing::put32(out, 0);
     return out;
 }
 
@@ -202,8 +201,8 @@ TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
         Bytes head;
         Bytes end = {};  // the file's last bytes
     } files[] = {
-        {"bitmap.bmp", test::makeBmp({.width = 60000, .height = 30000, .bits = 24})},
-        {"top-down.bmp", test::makeBmp({.width = 60000, .height = -30000, .bits = 24})},
+        {"bitmap.bmp", testing::makeBmp({.width = 60000, .height = 30000, .bits = 24})},
+        {"top-down.bmp", testing::makeBmp({.width = 60000, .height = -30000, .bits = 24})},
         {"photo.png", pngHeader(60000, 30000)},
         {"screen.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}},
         {"photo.jpg", jpegClaiming(65000, 65000, 0)},
@@ -241,7 +240,7 @@ TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
     loadPhotoByPath(folder.write("small-behind-markers.jpg", behindMarkers), loaded);
     decodeInto(*makeJpegDecoder(behindMarkers.data(), behindMarkers.size()), decoded);
     ASSERT_EQ(loaded.width(), 16);
-    EXPECT_EQ(test::allPixels(loaded), test::allPixels(decoded));
+    EXPECT_EQ(testing::allPixels(loaded), testing::allPixels(decoded));
 }
 
 TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
@@ -260,7 +259,7 @@ TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
         Picture shared, own;
         loadPhotoByPath(path, shared, nullptr, &buffer);
         loadPhotoByPath(path, own);
-        EXPECT_EQ(test::allPixels(shared), test::allPixels(own)) << path;
+        EXPECT_EQ(testing::allPixels(shared), testing::allPixels(own)) << path;
         if (path == wholePath) wholeCapacity = buffer.capacity();
         if (path == cutPath) {
             EXPECT_EQ(buffer.capacity(), wholeCapacity) << "read into the same room";
@@ -304,17 +303,17 @@ TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
     for (const Case& c : readErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EReadError>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
     for (const Case& c : graphicErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EInvalidGraphic>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
     for (const Case& c : openErrors) {
         Picture picture = previousPhoto();
         EXPECT_EQ(failure<EFOpenError>(c.path, picture), c.message) << c.path;
-        EXPECT_EQ(test::allPixels(picture), test::allPixels(previousPhoto()));
+        expectPreviousPhoto(picture);
     }
 }
 
@@ -364,12 +363,12 @@ TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
             EXPECT_EQ(e.code(), 53) << name;
             EXPECT_STREQ(e.what(), "JPEG error #53");
         }
-        EXPECT_EQ(picture.width(), 1);
+        expectPreviousPhoto(picture);
     }
     for (const char* name : {"x.png", "x.gif", "x.tif", "x.TIFF"}) {
         Picture picture = previousPhoto();
         EXPECT_THROW(loadPhotoByPath(folder.write(name, text()), picture), EInvalidGraphic) << name;
-        EXPECT_EQ(picture.width(), 1);
+        expectPreviousPhoto(picture);
     }
 }
 

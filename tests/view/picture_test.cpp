@@ -16,7 +16,7 @@ TEST(Picture, SizeBeyondWhatTheMachineCanGiveLeavesItEmpty) {
         {1 << 30, 1 << 20},  // it fits, but no machine has that much memory
     };
     for (auto [width, height] : sizes) {
-        Picture picture = test::makePicture(3, 2, [](int, int) { return 0xFF00FF00u; });
+        Picture picture = testing::makePicture(3, 2, [](int, int) { return 0xFF00FF00u; });
         try {
             picture.setSize(width, height);
             ADD_FAILURE() << width << " x " << height << " accepted";
@@ -34,7 +34,7 @@ TEST(Picture, FillsAndResizes) {
     EXPECT_TRUE(picture.empty());
     picture.setSize(3, 2);
     picture.fill(0x80FF0102);
-    EXPECT_EQ(test::allPixels(picture), std::vector<uint32_t>(6, 0x80FF0102));
+    EXPECT_EQ(testing::allPixels(picture), std::vector<uint32_t>(6, 0x80FF0102));
     picture.setSize(2, 3);  // same bytes, other shape
     EXPECT_EQ(picture.width(), 2);
     EXPECT_EQ(picture.bytesPerLine(), 8u);
@@ -43,7 +43,7 @@ TEST(Picture, FillsAndResizes) {
     // a raster large enough to be mapped on its own works like any other
     picture.setSize(1500, 1000);
     picture.fill(0xFFFFFFFF);
-    EXPECT_EQ(test::argbAt(picture, 1499, 999), 0xFFFFFFFFu);
+    EXPECT_EQ(testing::argbAt(picture, 1499, 999), 0xFFFFFFFFu);
 }
 
 // The same photo, 50 x 64, with some rows held only as their colour (`filled`) and with every row
@@ -52,11 +52,11 @@ TEST(Picture, FillsAndResizes) {
 void expectDrawnAlike(Picture filled, Picture held, int orientation, const std::string& what) {
     held.setOrientation(orientation);
     filled.setOrientation(orientation);
-    ASSERT_EQ(test::allPixels(filled), test::allPixels(held)) << what;
+    ASSERT_EQ(testing::allPixels(filled), testing::allPixels(held)) << what;
     for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
         for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
-            EXPECT_EQ(test::allPixels(fitIntoView(filled, w, h, filter).image),
-                      test::allPixels(fitIntoView(held, w, h, filter).image))
+            EXPECT_EQ(testing::allPixels(fitIntoView(filled, w, h, filter).image),
+                      testing::allPixels(fitIntoView(held, w, h, filter).image))
                 << what << ", orientation " << orientation << ", " << w << " x " << h
                 << (filter == ScalingFilter::Box ? " box" : " nearest");
         }
@@ -76,18 +76,18 @@ TEST(Picture, RowsHeldAsOneColourDrawAsStoredRows) {
         // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
         const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
-            Picture filled = test::makePicture(50, 64, photoPixel);
+            Picture filled = testing::makePicture(50, 64, photoPixel);
             filled.fillFrom(stored, kFill);
             filled.setTopRows(top, kTop);
             ASSERT_EQ(filled.storedRows(), stored);
             ASSERT_EQ(filled.topRows(), std::min(top, stored));
             expectDrawnAlike(std::move(filled),
-                             test::makePicture(50, 64,
-                                               [&](int x, int y) {
-                                                   return y >= stored ? kFill
-                                                          : y < top   ? kTop
-                                                                      : photoPixel(x, y);
-                                               }),
+                             testing::makePicture(50, 64,
+                                                  [&](int x, int y) {
+                                                      return y >= stored ? kFill
+                                                             : y < top   ? kTop
+                                                                         : photoPixel(x, y);
+                                                  }),
                              orientation,
                              "top " + std::to_string(top) + ", stored " + std::to_string(stored));
         }
@@ -131,7 +131,7 @@ TEST(Picture, BlankRunsAmongTheStoredRowsDrawAsStoredRows) {
             return photoPixel(x, y);
         };
         for (const int orientation : {1, 6}) {
-            Picture blank = test::makePicture(50, 64, photoPixel);
+            Picture blank = testing::makePicture(50, 64, photoPixel);
             const auto holdRuns = [&] {
                 for (const Run& run : c.runs) blank.setBlankRows(run.first, run.end, run.colour);
             };
@@ -143,7 +143,7 @@ TEST(Picture, BlankRunsAmongTheStoredRowsDrawAsStoredRows) {
                 EXPECT_GE(run.first, blank.topRows()) << what;
                 EXPECT_LE(run.end, blank.storedRows()) << what;
             }
-            expectDrawnAlike(std::move(blank), test::makePicture(50, 64, expected), orientation,
+            expectDrawnAlike(std::move(blank), testing::makePicture(50, 64, expected), orientation,
                              what);
         }
     }
@@ -153,30 +153,30 @@ TEST(Picture, BlankRunsAmongTheStoredRowsDrawAsStoredRows) {
 // grey's.
 TEST(Picture, RowsHeldAsRepeatingRowsDrawAsStoredRows) {
     const auto pattern = [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF7F7F7Fu : 0xFF808080u; };
-    const Picture twoRows = test::makePicture(50, 2, pattern);
+    const Picture twoRows = testing::makePicture(50, 2, pattern);
     // Three rows of their own, then two in turn.
     const auto topPixel = [](int x, int y) {
         return y < 3 ? 0xFF000000u + static_cast<uint32_t>(x * 5 + y * 70)
                      : 0xFF102030u + static_cast<uint32_t>((x + (y - 3) % 2) % 2) * 0x0F0F0F;
     };
-    const Picture topBlock = test::makePicture(50, 5, topPixel);
+    const Picture topBlock = testing::makePicture(50, 5, topPixel);
     const std::pair<int, int> topAndStored[] = {{0, 0},  {0, 1},  {0, 2},  {0, 7},  {0, 30},
                                                 {0, 63}, {2, 30}, {3, 30}, {4, 64}, {40, 41}};
     for (const auto& [topRows, storedRows] : topAndStored) {
         // Plain variables for the lambda below: clang before 16 cannot capture structured bindings.
         const int top = topRows, stored = storedRows;
         for (const int orientation : {1, 6}) {
-            Picture filled = test::makePicture(50, 64, photoPixel);
+            Picture filled = testing::makePicture(50, 64, photoPixel);
             filled.fillFromRows(stored, twoRows.bits(), 2);
             if (top > 0) filled.setTopRows(top, topBlock.bits(), 3, 2);
             ASSERT_EQ(filled.storedRows(), stored);
             expectDrawnAlike(
                 std::move(filled),
-                test::makePicture(50, 64,
-                                  [&](int x, int y) {
-                                      if (y >= stored) return pattern(x, (y - stored) % 2);
-                                      return y < top ? topPixel(x, y) : photoPixel(x, y);
-                                  }),
+                testing::makePicture(50, 64,
+                                     [&](int x, int y) {
+                                         if (y >= stored) return pattern(x, (y - stored) % 2);
+                                         return y < top ? topPixel(x, y) : photoPixel(x, y);
+                                     }),
                 orientation, "top " + std::to_string(top) + ", stored " + std::to_string(stored));
         }
     }
@@ -204,17 +204,17 @@ TEST(Picture, RowsHeldOverlappingInTheirBlockDrawAsStoredRows) {
         for (int i = 0; i < kOwnRows; ++i) above.starts.push_back(static_cast<size_t>(i) * 8);
         above.period = 2;
         for (const int orientation : {1, 6}) {
-            Picture filled = test::makePicture(50, 64, photoPixel);
+            Picture filled = testing::makePicture(50, 64, photoPixel);
             filled.fillFrom(stored, 0xFF808080u);
             filled.setTopRows(top, above);
             ASSERT_EQ(filled.topRows(), top);
             expectDrawnAlike(
                 std::move(filled),
-                test::makePicture(50, 64,
-                                  [&](int x, int y) {
-                                      if (y >= stored) return 0xFF808080u;
-                                      return y < top ? topPixel(x, y) : photoPixel(x, y);
-                                  }),
+                testing::makePicture(50, 64,
+                                     [&](int x, int y) {
+                                         if (y >= stored) return 0xFF808080u;
+                                         return y < top ? topPixel(x, y) : photoPixel(x, y);
+                                     }),
                 orientation, "top " + std::to_string(top) + ", stored " + std::to_string(stored));
         }
     }
@@ -231,7 +231,7 @@ TEST(Picture, OneColourHoldsNoRaster) {
     EXPECT_EQ(picture.pixel(3999, 2999), 0xFFFFFFFFu);
     const FittedPicture fitted = fitIntoView(picture, 317, 317, ScalingFilter::Box);
     EXPECT_EQ(fitted.rect, (FitRect{0, 39, 317, 238}));
-    EXPECT_EQ(test::allPixels(fitted.image), std::vector<uint32_t>(317 * 238, 0xFFFFFFFFu));
+    EXPECT_EQ(testing::allPixels(fitted.image), std::vector<uint32_t>(317 * 238, 0xFFFFFFFFu));
 }
 
 }  // namespace

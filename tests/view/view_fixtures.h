@@ -14,7 +14,7 @@
 
 #include "view/core/picture.h"
 
-namespace vantoro::test {
+namespace vantoro::testing {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -171,4 +171,4 @@ class TempFolder {
     std::string path_;
 };
 
-}  // namespace vantoro::test
+}  // namespace vantoro::testing
