@@ -2,8 +2,8 @@
 // The main window. Its controls keep their designed names (each is also its object name) and its
 // handlers their documented names; both are the window's own, as are the signal wiring and the
 // layouts. What each control is, where it lies and what it does beyond its handler is its row of
-// the control table (app/form1_controls.h). What the show, the catalogue and the tests may use is the public interface below, named
-// by purpose.
+// the control table (app/form1_controls.h). What the show, the catalogue and the tests may use is
+// the public interface below, named by purpose.
 //
 // Handlers may throw; the signal wiring runs each of them inside runHandler, so no error crosses
 // Qt's event loop.
