@@ -137,8 +137,10 @@ class TForm1 : public QWidget {
     void AddPhotosClick();
     void List_Unviewed_PhotosClick();
     void List_Viewed_PhotosClick();
-    void List_Unviewed_PhotosKeyDown();
-    void List_Viewed_PhotosKeyDown();
+    // A key went down in a list box. As the documented handler does with the key code it is given,
+    // the key is left to the key-state query: a Delete held down counts whichever key goes down.
+    void List_Unviewed_PhotosKeyDown(KeyDown press);
+    void List_Viewed_PhotosKeyDown(KeyDown press);
     void DelStatistikClick();
     // A list box took the focus: a Delete pressed elsewhere is not for its entries.
     void forgetDeletePressedElsewhere();

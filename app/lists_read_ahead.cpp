@@ -35,19 +35,20 @@ std::vector<Read> readAndMeasure(std::vector<ListSide> sides, const std::string&
                                  std::shared_future<std::optional<QFont>> font) {
     std::vector<Read> reads;
     for (ListSide side : sides) reads.push_back(readList(side));
-    std::vector<std::pair<const PackedEntries*, EntryFolders>> shown;
+    std::vector<std::pair<Read*, EntryFolders>> shown;
     const Settings settings(settingsFile);
     for (size_t i = 0; i < sides.size(); ++i) {
-        const Read& read = reads[i];
+        Read& read = reads[i];
         if (read.error || read.list.count() == 0 || !settings.read(listShownSetting(sides[i]))) {
             continue;
         }
-        shown.emplace_back(&read.list.entries(), EntryFolders(read.list.entries()));
+        shown.emplace_back(&read, EntryFolders(read.list.entries()));
     }
     if (shown.empty()) return reads;
     if (const std::optional<QFont>& boxFont = font.get()) {
         const EntryWidth width(*boxFont);
-        for (const auto& [entries, folders] : shown) width.widest(*entries, folders);
+        for (auto& [read, folders] : shown)
+            read->widest = width.widest(read->list.entries(), folders);
     }
     return reads;
 }
@@ -91,6 +92,7 @@ ListsReadAhead::~ListsReadAhead() {
 }
 
 void ListsReadAhead::measureIn(const QFont& font) {
+    if (!fontAnswered_) measuredIn_ = font;
     answerFont(font);
 }
 
@@ -102,7 +104,15 @@ void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     }
     reading_.clear();
     take(reads.at(0), unviewed);
+    widest_[0] = reads[0].widest;
     take(reads.at(1), viewed);
+    widest_[1] = reads[1].widest;
+}
+
+std::optional<ListsReadAhead::Widest> ListsReadAhead::widestOf(ListSide side) const {
+    const std::optional<int>& widest = widest_[side == ListSide::Unviewed ? 0 : 1];
+    if (!widest || !measuredIn_) return std::nullopt;
+    return Widest{*measuredIn_, *widest};
 }
 
 void ListsReadAhead::answerFont(std::optional<QFont> font) {
