@@ -137,8 +137,8 @@ class TForm1 : public QWidget {
     void AddPhotosClick();
     void List_Unviewed_PhotosClick();
     void List_Viewed_PhotosClick();
-    // A key went down in a list box. As the documented handler does with the key code it is given,
-    // the key is left to the key-state query: a Delete held down counts whichever key goes down.
+    // A key went down in a list box (press: which one); the catalogue decides on it with the
+    // key-state query, so a Delete held down counts whichever key goes down.
     void List_Unviewed_PhotosKeyDown(KeyDown press);
     void List_Viewed_PhotosKeyDown(KeyDown press);
     void DelStatistikClick();
