@@ -256,6 +256,31 @@ TEST_F(Form1CatalogueTest, DeleteKeyInTheBoxMovesThePhotoToTheTrash) {
     EXPECT_EQ(beeps, 1);
 }
 
+// The key-state query decides, not the key that went down: while Delete is held down, another key
+// going down in the box asks about the entry it went down on; once Delete is up, it asks nothing.
+TEST_F(Form1CatalogueTest, ADeleteHeldDownAsksAtEveryKeyInTheBox) {
+    work.file(kViewedListFile, "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg\r\n");
+    work.file("Options.ini", "[Nastroyki]\r\nViewed_Photos_Enable=1\r\n");
+    TForm1& window = openWindow();
+    ListBox* box = controlsOf(window).List_Viewed_Photos;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    box->selectIndex(0);
+    confirmAnswer = false;
+
+    QTest::keyPress(box, Qt::Key_Delete);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 1u) << "at its own key-down";
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 2u) << "at the arrow, Delete held";
+    EXPECT_EQ(box->selectedIndex(), 1);
+    QTest::keyRelease(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 2u) << "Delete released";
+    EXPECT_EQ(box->selectedIndex(), 2);
+    EXPECT_EQ(window.state().ViewedList.count(), 3);
+}
+
 TEST_F(Form1CatalogueTest, DeleteAnsweredNoOrEscapeChangesNothing) {
     const std::string a = work / "photos/a.jpg";
     work.file("photos/a.jpg", "a");
