@@ -81,6 +81,14 @@ class Form1CatalogueTest : public ::testing::Test {
         setBeepHookForTests({});
     }
 
+    // Gives box the keyboard focus in its active window; false if the window never became active.
+    static bool focusBox(TForm1& window, ListBox* box) {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) return false;
+        box->setFocus();
+        return true;
+    }
+
     // Made once the list files hold what the test needs: start-up loads them, after the start
     // picture (without which start-up ends before the lists).
     TForm1& openWindow() {
@@ -263,9 +271,7 @@ TEST_F(Form1CatalogueTest, ADeleteHeldDownAsksAtEveryKeyInTheBox) {
     work.file("Options.ini", "[Nastroyki]\r\nViewed_Photos_Enable=1\r\n");
     TForm1& window = openWindow();
     ListBox* box = controlsOf(window).List_Viewed_Photos;
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
+    ASSERT_TRUE(focusBox(window, box));
     box->selectIndex(0);
     confirmAnswer = false;
 
