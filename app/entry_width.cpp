@@ -173,29 +173,17 @@ qreal EntryWidth::exact(const QString& text) const {
     }
 }
 
-std::string EntryWidth::widestKey() const {
-    std::string key = "widest entry in " + font_.toString().toStdString();
-    if (font_.kerning()) key += ", kerned";
+std::string EntryWidth::fontKey(const QFont& font) {
+    std::string key = font.toString().toStdString();
+    if (font.kerning()) key += ", kerned";
     return key;
 }
 
 int EntryWidth::widest(const PackedEntries& entries) const {
-    // Known already, the folders need not be found.
-    if (const std::optional<int64_t> known = entries.figure(widestKey())) {
-        return static_cast<int>(*known);
-    }
     return widest(entries, EntryFolders(entries));
 }
 
 int EntryWidth::widest(const PackedEntries& entries, const EntryFolders& folders) const {
-    std::string key = widestKey();
-    if (const std::optional<int64_t> known = entries.figure(key)) return static_cast<int>(*known);
-    const int width = measureWidest(entries, folders);
-    entries.keepFigure(std::move(key), width);
-    return width;
-}
-
-int EntryWidth::measureWidest(const PackedEntries& entries, const EntryFolders& folders) const {
     if (entries.empty()) return 0;
     Advances advances(font_);
     const int64_t tab = static_cast<int64_t>(tabStop_) * kUnit;

@@ -37,16 +37,16 @@ class EntryWidth {
     static qreal nextTabStop(qreal x, int tabStop);
     // The width text takes when drawn, laid out in full.
     qreal exact(const QString& text) const;
-    // The widest entry's width, in whole pixels; 0 for no entries. Kept with the entries, so the
-    // same entries measured again in the same font cost nothing.
+    // The widest entry's width, in whole pixels; 0 for no entries. Measured anew at each call
+    // (the list box keeps what it measured, ListBox::widestEntryWidth).
     int widest(const PackedEntries& entries) const;
     // The same, with the entries' folders found already.
     int widest(const PackedEntries& entries, const EntryFolders& folders) const;
 
-  private:
-    std::string widestKey() const;
-    int measureWidest(const PackedEntries& entries, const EntryFolders& folders) const;
+    // Says what widths measured in font depend on: equal keys, equal widths of the same entries.
+    static std::string fontKey(const QFont& font);
 
+  private:
     QFont font_;
     QFont plainFont_;
     int tabStop_;

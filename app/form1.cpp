@@ -321,10 +321,12 @@ void TForm1::wireHandlers() {
             [this] { dispatch(&TForm1::List_Unviewed_PhotosClick); });
     connect(List_Viewed_Photos, &ListBox::userSelected, this,
             [this] { dispatch(&TForm1::List_Viewed_PhotosClick); });
-    connect(List_Unviewed_Photos, &ListBox::keyWentDown, this,
-            [this] { dispatch(&TForm1::List_Unviewed_PhotosKeyDown); });
-    connect(List_Viewed_Photos, &ListBox::keyWentDown, this,
-            [this] { dispatch(&TForm1::List_Viewed_PhotosKeyDown); });
+    connect(List_Unviewed_Photos, &ListBox::keyWentDown, this, [this](KeyDown press) {
+        runHandler([this, press] { List_Unviewed_PhotosKeyDown(press); });
+    });
+    connect(List_Viewed_Photos, &ListBox::keyWentDown, this, [this](KeyDown press) {
+        runHandler([this, press] { List_Viewed_PhotosKeyDown(press); });
+    });
     for (ListBox* box : {List_Unviewed_Photos, List_Viewed_Photos}) {
         connect(box, &ListBox::focusTaken, this, [this] { forgetDeletePressedElsewhere(); });
     }
@@ -379,6 +381,12 @@ void TForm1::FormCreate() {
     state_.UnviewedList.clear();
     state_.ViewedList.clear();
     lists.takeInto(state_.UnviewedList, state_.ViewedList);
+    // What the reading threads measured is the boxes' to keep, for when they show these lists.
+    for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
+        if (const auto widest = lists.widestOf(side)) {
+            listBox(side).knowWidest(listOf(state_, side).entries(), widest->font, widest->pixels);
+        }
+    }
 
     setCounterText(Counter::Unviewed, std::to_string(state_.UnviewedList.count()));
     setCounterText(Counter::Viewed, std::to_string(state_.ViewedList.count()));

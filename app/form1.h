@@ -135,8 +135,10 @@ class TForm1 : public QWidget, private Form1Controls {
     void AddPhotosClick();
     void List_Unviewed_PhotosClick();
     void List_Viewed_PhotosClick();
-    void List_Unviewed_PhotosKeyDown();
-    void List_Viewed_PhotosKeyDown();
+    // A key went down in a list box (press: which one); the catalogue decides on it with the
+    // key-state query, so a Delete held down counts whichever key goes down.
+    void List_Unviewed_PhotosKeyDown(KeyDown press);
+    void List_Viewed_PhotosKeyDown(KeyDown press);
     void DelStatistikClick();
     // A list box took the focus: a Delete pressed elsewhere is not for its entries.
     void forgetDeletePressedElsewhere();

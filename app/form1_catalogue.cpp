@@ -25,14 +25,14 @@ void TForm1::List_Viewed_PhotosClick() {
     previewSelectedPhoto(window, state_, ListSide::Viewed);
 }
 
-void TForm1::List_Unviewed_PhotosKeyDown() {
+void TForm1::List_Unviewed_PhotosKeyDown(KeyDown press) {
     Form1CatalogueWindow window(*this);
-    deleteSelectedPhotoOnKey(window, state_, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state_, ListSide::Unviewed, press);
 }
 
-void TForm1::List_Viewed_PhotosKeyDown() {
+void TForm1::List_Viewed_PhotosKeyDown(KeyDown press) {
     Form1CatalogueWindow window(*this);
-    deleteSelectedPhotoOnKey(window, state_, ListSide::Viewed);
+    deleteSelectedPhotoOnKey(window, state_, ListSide::Viewed, press);
 }
 
 void TForm1::forgetDeletePressedElsewhere() {

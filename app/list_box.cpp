@@ -11,6 +11,7 @@
 
 #include "app/entry_width.h"
 #include "app/list_box_model.h"
+#include "platform/qt/keyboard.h"
 
 namespace vantoro {
 
@@ -60,6 +61,7 @@ ListBox::ListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ListBo
 }
 
 void ListBox::fillFrom(const PackedEntries& entries) {
+    forgetWidestUnlessFor(entries);
     asProgram([&] { model_->fill(entries); });
 }
 
@@ -68,10 +70,13 @@ void ListBox::fillFrom(const std::vector<std::string>& entries) {
 }
 
 void ListBox::clearEntries() {
+    forgetWidestUnlessFor({});
     asProgram([&] { model_->clear(); });
 }
 
 void ListBox::appendEntry(std::string entry) {
+    // Dropped first: a copy kept would make the append copy every entry.
+    forgetWidestUnlessFor({});
     model_->append(entry);
 }
 
@@ -158,7 +163,23 @@ int ListBox::entryWidth(const QString& text) const {
 }
 
 int ListBox::widestEntryWidth() const {
-    return EntryWidth(font()).widest(model_->all());
+    const PackedEntries& entries = model_->all();
+    std::string fontKey = EntryWidth::fontKey(font());
+    if (knownWidest_ && knownWidest_->fontKey == fontKey &&
+        knownWidest_->entries.isCopyOf(entries)) {
+        return knownWidest_->width;
+    }
+    const int width = EntryWidth(font()).widest(entries);
+    knownWidest_ = KnownWidest{entries, std::move(fontKey), width};
+    return width;
+}
+
+void ListBox::knowWidest(const PackedEntries& entries, const QFont& font, int width) {
+    knownWidest_ = KnownWidest{entries, EntryWidth::fontKey(font), width};
+}
+
+void ListBox::forgetWidestUnlessFor(const PackedEntries& entries) {
+    if (knownWidest_ && !knownWidest_->entries.isCopyOf(entries)) knownWidest_.reset();
 }
 
 const QFont& ListBox::plainFont() const {
@@ -187,7 +208,7 @@ void ListBox::drawEntry(QPainter& painter, const QRect& rect, const QString& tex
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
-    emit keyWentDown();
+    emit keyWentDown(KeyDown{watchedKeyOf(event->key()), event->isAutoRepeat()});
     // A held key repeats faster than a camera photo loads. The repeats move the selection at once,
     // but are told as one pick, after every event that waits has been handled: the repeats that
     // came while the last preview loaded then cost one more load, not one each, and the window

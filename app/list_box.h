@@ -11,9 +11,11 @@
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/key_state.h"
 #include "state/packed_entries.h"
 
 namespace vantoro {
@@ -69,8 +71,14 @@ class ListBox : public QAbstractItemView {
     int tabStopWidth() const;
     // The width an entry takes when drawn in the box (tabs expanded), in whole pixels.
     int entryWidth(const QString& text) const;
-    // The widest entry's width, in whole pixels; 0 for an empty box.
+    // The widest entry's width, in whole pixels; 0 for an empty box. The box keeps the width it
+    // measured (or was told, knowWidest) with the entries and the font it holds for, so that
+    // fitting the box again to the same entries (the same list shown again, the way back from the
+    // full view) costs nothing.
     int widestEntryWidth() const;
+    // Tells the box the widest of entries in font, measured elsewhere (on the thread that read the
+    // list at start-up, ListsReadAhead), for when it is filled with a copy of entries.
+    void knowWidest(const PackedEntries& entries, const QFont& font, int width);
 
     // Draws text at left with the box's tab stops, in the box's font, unshaped where the text is
     // plain (EntryWidth::isPlain).
@@ -84,8 +92,10 @@ class ListBox : public QAbstractItemView {
     // The user selected an entry: mouse click, arrow keys, typing; once, after it is selected. The
     // picks of a held key's repeats are told once, after the events waiting behind them.
     void userSelected();
-    // A key went down while the box had the focus; raised before the box handles the key.
-    void keyWentDown();
+    // A key went down while the box had the focus: which one, and whether it repeats a held key.
+    // Raised before the box handles the key, so the entry selected is still the one it went down
+    // on.
+    void keyWentDown(vantoro::KeyDown press);
     // The box took the keyboard focus (from another control or window, or as its window became
     // active again).
     void focusTaken();
@@ -132,6 +142,18 @@ class ListBox : public QAbstractItemView {
     int extent_ = 0;
     // The box's font drawing plain entries, made when first needed after a font change.
     const QFont& plainFont() const;
+
+    // The widest entry's width, with a copy of the entries it was measured for (sharing their
+    // blocks, PackedEntries::isCopyOf) and the font it was measured in (EntryWidth::fontKey).
+    // Touched on the window's thread only.
+    struct KnownWidest {
+        PackedEntries entries;
+        std::string fontKey;
+        int width = 0;
+    };
+    // Drops the known width unless it holds for entries.
+    void forgetWidestUnlessFor(const PackedEntries& entries);
+    mutable std::optional<KnownWidest> knownWidest_;
 
     mutable int tabStop_ = 0;  // the font's tab stop in pixels; 0 until it is first needed
     mutable QFont plainFont_;

@@ -35,27 +35,34 @@ std::vector<Read> readAndMeasure(std::vector<ListSide> sides, const std::string&
                                  std::shared_future<std::optional<QFont>> font) {
     std::vector<Read> reads;
     for (ListSide side : sides) reads.push_back(readList(side));
-    std::vector<std::pair<const PackedEntries*, EntryFolders>> shown;
+    std::vector<std::pair<Read*, EntryFolders>> shown;
     const Settings settings(settingsFile);
     for (size_t i = 0; i < sides.size(); ++i) {
-        const Read& read = reads[i];
+        Read& read = reads[i];
         if (read.error || read.list.count() == 0 || !settings.read(listShownSetting(sides[i]))) {
             continue;
         }
-        shown.emplace_back(&read.list.entries(), EntryFolders(read.list.entries()));
+        shown.emplace_back(&read, EntryFolders(read.list.entries()));
     }
     if (shown.empty()) return reads;
     if (const std::optional<QFont>& boxFont = font.get()) {
         const EntryWidth width(*boxFont);
-        for (const auto& [entries, folders] : shown) width.widest(*entries, folders);
+        for (auto& [read, folders] : shown) {
+            read->widest = width.widest(read->list.entries(), folders);
+        }
     }
     return reads;
 }
 
-// Lists of up to this many bytes together are read and measured on one thread: it is done about
-// when the window needs the lists, and the window's thread keeps the other processor to itself (on
-// two processors, a second busy thread slowed the window's start more than it saved). Larger lists
-// get a thread each, as the window would otherwise wait for them.
+// One thread or two: what decides is whether one thread has read and measured both lists by the
+// time the window takes them (FormCreate). Until then a second busy thread only takes the other
+// processor from the window's own start, so one thread reads while it keeps up, and each list gets
+// a thread once the window would wait. On two processors one thread keeps up to about 24 MiB of
+// lists together; above that it took twice as long as two and the window waited for it, the figure
+// that set this bound. Measured again with bench/app (BM_StartUpToFirstPaint, the median
+// vs_reference of six runs on a busy two-processor machine), neither way is ahead at the
+// benchmark's two sizes: 11 MiB of lists, one thread 1.45 and two 1.40; 115 MiB, one 2.42 and two
+// 2.64; a run's spread was wider than either gap, so the bound stands.
 constexpr uintmax_t kOneThreadBytes = uintmax_t{24} << 20;
 
 uintmax_t fileSize(const char* fileName) {
@@ -91,6 +98,7 @@ ListsReadAhead::~ListsReadAhead() {
 }
 
 void ListsReadAhead::measureIn(const QFont& font) {
+    if (!fontAnswered_) measuredIn_ = font;
     answerFont(font);
 }
 
@@ -102,7 +110,15 @@ void ListsReadAhead::takeInto(PhotoList& unviewed, PhotoList& viewed) {
     }
     reading_.clear();
     take(reads.at(0), unviewed);
+    widest_[0] = reads[0].widest;
     take(reads.at(1), viewed);
+    widest_[1] = reads[1].widest;
+}
+
+std::optional<ListsReadAhead::Widest> ListsReadAhead::widestOf(ListSide side) const {
+    const std::optional<int>& widest = widest_[side == ListSide::Unviewed ? 0 : 1];
+    if (!widest || !measuredIn_) return std::nullopt;
+    return Widest{*measuredIn_, *widest};
 }
 
 void ListsReadAhead::answerFont(std::optional<QFont> font) {

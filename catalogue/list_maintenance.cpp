@@ -11,16 +11,19 @@ void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide si
     window.useBoxFilter();
 }
 
-void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side) {
+void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side,
+                              const KeyDown& press) {
     if (!window.boxHasFocus(side)) return;
     const int index = window.boxSelectedIndex(side);
     if (index < 0) {
-        // A Delete with nothing to delete is used up here, or its mark would stay and the next
+        // A Delete with nothing to delete is forgotten here, or its mark would stay and the next
         // key in the box would ask about whatever entry was selected by then.
-        window.keys().isKeyReported(VirtualKey::Delete);
+        window.keys().forgetPress(VirtualKey::Delete);
         return;
     }
-    if (!window.keys().isKeyReported(VirtualKey::Delete)) return;
+    // Queried whichever key went down, so that the press is used up here.
+    const bool reported = window.keys().isKeyReported(VirtualKey::Delete);
+    if (!reported && press.key != VirtualKey::Delete) return;
     // Checked after the key-state query so that a Delete pressed during the scan is used up here
     // and does not open the dialog at some later key.
     if (window.isScanRunning()) return;
@@ -38,7 +41,7 @@ void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSid
 }
 
 void forgetDeletePressedElsewhere(CatalogueWindow& window) {
-    window.keys().isKeyReported(VirtualKey::Delete);
+    window.keys().forgetPress(VirtualKey::Delete);
 }
 
 void clearStatistics(CatalogueWindow& window, FormState& state) {

@@ -19,17 +19,21 @@ inline constexpr char kClearStatisticsQuestion[] =
 // which may be a numbered scan entry). Throws the list's index error when nothing is selected.
 void previewSelectedPhoto(CatalogueWindow& window, FormState& state, ListSide side);
 
-// A key went down in a box. Goes on only when the box has the focus, an entry is selected and the
-// key-state query reports Delete, tested in that order; then, unless a scan runs, beeps and asks.
-// On Yes: removes the entry from the list, saves the list, moves the box's item text to the trash,
-// sets the side's counter and refills the box (no extent fitting). With nothing selected it uses
-// up the Delete key's mark and does nothing, so that a Delete pressed then asks about no entry
-// selected later; a Delete held down still counts at every key.
-void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side);
+// A key went down in a box (press: which one). Goes on only when the box has the focus, an entry
+// is selected and Delete is reported, tested in that order: the key-state query is made at every
+// key-down in the box with an entry selected, and Delete is reported when the query says so (a
+// Delete held down counts at every key that goes down, as does one pressed since the last query)
+// or when press is Delete's own key-down, at which the query always says so. Then, unless a scan
+// runs, beeps and asks. On Yes: removes the entry from the list, saves the list, moves the box's
+// item text to the trash, sets the side's counter and refills the box (no extent fitting). With
+// nothing selected it forgets a Delete press and does nothing, so that a Delete pressed then asks
+// about no entry selected later.
+void deleteSelectedPhotoOnKey(CatalogueWindow& window, FormState& state, ListSide side,
+                              const KeyDown& press);
 
-// A box took the keyboard focus: uses up the Delete key's mark. A Delete pressed while the focus
-// was elsewhere (another control, a dialog, the question itself) is not meant for the entry that
-// the box has selected now, and would otherwise be taken for one at the box's next key.
+// A box took the keyboard focus: forgets a Delete press. A Delete pressed while the focus was
+// elsewhere (another control, a dialog, the question itself) is not meant for the entry that the
+// box has selected now, and would otherwise be taken for one at the box's next key.
 void forgetDeletePressedElsewhere(CatalogueWindow& window);
 
 // Beeps and asks; on Yes empties both boxes, both lists and both list files and sets both counters

@@ -18,9 +18,6 @@ PackedEntries::Storage& PackedEntries::own() {
     } else if (storage_.use_count() > 1) {
         storage_ = std::make_shared<Storage>(*storage_);
     }
-    // Whoever owns the entries is about to change them.
-    storage_->figureKey.clear();
-    storage_->figure.reset();
     return *storage_;
 }
 
@@ -44,17 +41,6 @@ void PackedEntries::remove(size_t index) {
     for (size_t i = index; i < storage.starts.size(); ++i) {
         storage.starts[i] -= static_cast<uint32_t>(length);
     }
-}
-
-std::optional<int64_t> PackedEntries::figure(std::string_view key) const {
-    if (!storage_ || storage_->figureKey != key) return std::nullopt;
-    return storage_->figure;
-}
-
-void PackedEntries::keepFigure(std::string key, int64_t value) const {
-    if (!storage_) return;  // no entries to keep it with; they are worked out at no cost
-    storage_->figureKey = std::move(key);
-    storage_->figure = value;
 }
 
 std::vector<std::string> PackedEntries::toStrings() const {

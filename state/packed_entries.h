@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,12 +87,13 @@ class PackedEntries {
     // Copies of every entry, in order.
     std::vector<std::string> toStrings() const;
 
-    // A figure worked out from the entries (a list box's widest entry in its font, say), kept with
-    // them under a key that says how it was worked out, so that whoever holds the same entries need
-    // not work it out again. Copies share it as they share the entries; any change of the entries
-    // drops it. One figure is kept: a new one replaces the one before.
-    std::optional<int64_t> figure(std::string_view key) const;
-    void keepFigure(std::string key, int64_t value) const;
+    // Whether other is a copy of these entries that neither has changed since: then they share
+    // their blocks, which no change reaches (a change makes the changed copy blocks of its own).
+    // Equal entries made apart are not copies. What is worked out from entries (a list box's
+    // widest entry, say) holds for every copy of them, so whoever keeps it can tell by this.
+    bool isCopyOf(const PackedEntries& other) const {
+        return storage_ != nullptr && storage_ == other.storage_;
+    }
 
     friend bool operator==(const PackedEntries& a, const PackedEntries& b);
     friend bool operator==(const PackedEntries& packed, const std::vector<std::string>& strings);
@@ -104,8 +104,6 @@ class PackedEntries {
         // Where each entry begins in text: 32 bits, as a list of more than 4 GiB of paths is
         // out of reach anyway, and half the memory of a list's starts is half their page faults.
         std::vector<uint32_t, LargeBlockAllocator<uint32_t>> starts;
-        std::string figureKey;
-        std::optional<int64_t> figure;
     };
     // The storage, made this object's alone first if it is shared.
     Storage& own();

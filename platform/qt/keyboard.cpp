@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <optional>
 #include <utility>
 
 namespace vantoro {
@@ -20,47 +18,14 @@ constexpr std::pair<int, VirtualKey> kWatchedKeys[] = {
     {Qt::Key_Delete, VirtualKey::Delete},
 };
 
+}  // namespace
+
 std::optional<VirtualKey> watchedKeyOf(int qtKey) {
     for (const auto& [watched, key] : kWatchedKeys) {
         if (watched == qtKey) return key;
     }
     return std::nullopt;
 }
-
-// One key press travels through several receivers: the top-level QWindow, then the focus widget,
-// then (while nobody accepts it) each parent. The filter sees it at every stop, and a handler on
-// the way may query the key or even run a nested event loop. Counting the press again at a later
-// stop would set a pressed-since mark that a query had already used up, so only the first stop
-// counts.
-struct PressInDelivery {
-    const QEvent* event = nullptr;
-    QPointer<QObject> receiver;
-    bool receiverWasWindow = false;
-};
-
-bool isLaterStopOf(const PressInDelivery& press, const QEvent* event, QObject* receiver) {
-    if (press.event != event || press.receiver.isNull()) return false;
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    if (widget == nullptr) return false;
-    if (press.receiverWasWindow) {
-        // The window hands the event to its focus widget.
-        QWidget* top = widget->window();
-        return top != nullptr && top->windowHandle() == press.receiver.data();
-    }
-    auto* previous = qobject_cast<QWidget*>(press.receiver.data());
-    return previous != nullptr && widget != previous && widget->isAncestorOf(previous);
-}
-
-PressInDelivery lastPress;
-
-// Watch from the application's first moment: a press made before the first query must count.
-void installKeyboard() {
-    ApplicationKeyboard::instance();
-}
-
-}  // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(installKeyboard)
 
 ApplicationKeyboard& ApplicationKeyboard::instance() {
     // Owned by the application so that it goes with it; a later QApplication (tests make several in
@@ -78,6 +43,26 @@ ApplicationKeyboard::ApplicationKeyboard() {
     for (const auto& [qtKey, key] : kWatchedKeys) marks_[key] = {};
 }
 
+// One key press travels through several receivers: the top-level QWindow, then the focus widget,
+// then (while nobody accepts it) each parent. The filter sees it at every stop, and a handler on
+// the way may query the key or even run a nested event loop. Counting the press again at a later
+// stop would set a pressed-since mark that a query had already used up, so only the first stop
+// counts.
+bool ApplicationKeyboard::isLaterStopOfLastPress(const QEvent* event, QObject* receiver) const {
+    const PressInDelivery& press = lastPress_;
+    if (press.event != event || press.receiver.isNull()) return false;
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr) return false;
+    if (press.receiverWasWindow) {
+        // The window hands the event to its focus widget.
+        QWidget* top = widget->window();
+        return top != nullptr && top->windowHandle() == press.receiver.data();
+    }
+    auto* previous = qobject_cast<QWidget*>(press.receiver.data());
+    return previous != nullptr && widget != previous && widget->isAncestorOf(previous);
+}
+
+// The one place that uses up a pressed-since mark.
 bool ApplicationKeyboard::isKeyReported(VirtualKey key) {
     const auto found = marks_.find(key);
     if (found == marks_.end()) return false;
@@ -93,14 +78,14 @@ bool ApplicationKeyboard::eventFilter(QObject* watched, QEvent* event) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             const std::optional<VirtualKey> key = watchedKeyOf(keyEvent->key());
             if (!key) break;
-            if (isLaterStopOf(lastPress, event, watched)) {
-                lastPress.receiver = watched;
-                lastPress.receiverWasWindow = false;
+            if (isLaterStopOfLastPress(event, watched)) {
+                lastPress_.receiver = watched;
+                lastPress_.receiverWasWindow = false;
                 break;
             }
-            lastPress.event = event;
-            lastPress.receiver = watched;
-            lastPress.receiverWasWindow = qobject_cast<QWindow*>(watched) != nullptr;
+            lastPress_.event = event;
+            lastPress_.receiver = watched;
+            lastPress_.receiverWasWindow = qobject_cast<QWindow*>(watched) != nullptr;
             KeyMarks& marks = marks_[*key];
             // Autorepeat while the key is held is not a new press; it only matters when the first
             // press went unseen (made while another program had the focus).

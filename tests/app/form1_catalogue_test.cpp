@@ -81,6 +81,14 @@ class Form1CatalogueTest : public ::testing::Test {
         setBeepHookForTests({});
     }
 
+    // Gives box the keyboard focus in its active window; false if the window never became active.
+    static bool focusBox(TForm1& window, ListBox* box) {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) return false;
+        box->setFocus();
+        return true;
+    }
+
     // Made once the list files hold what the test needs: start-up loads them, after the start
     // picture (without which start-up ends before the lists).
     TForm1& openWindow() {
@@ -254,6 +262,29 @@ TEST_F(Form1CatalogueTest, DeleteKeyInTheBoxMovesThePhotoToTheTrash) {
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 1u);
     EXPECT_EQ(beeps, 1);
+}
+
+// The key-state query decides, not the key that went down: while Delete is held down, another key
+// going down in the box asks about the entry it went down on; once Delete is up, it asks nothing.
+TEST_F(Form1CatalogueTest, ADeleteHeldDownAsksAtEveryKeyInTheBox) {
+    work.file(kViewedListFile, "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg\r\n");
+    work.file("Options.ini", "[Nastroyki]\r\nViewed_Photos_Enable=1\r\n");
+    TForm1& window = openWindow();
+    ListBox* box = controlsOf(window).List_Viewed_Photos;
+    ASSERT_TRUE(focusBox(window, box));
+    box->selectIndex(0);
+    confirmAnswer = false;
+
+    QTest::keyPress(box, Qt::Key_Delete);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 1u) << "at its own key-down";
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 2u) << "at the arrow, Delete held";
+    EXPECT_EQ(box->selectedIndex(), 1);
+    QTest::keyRelease(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(dialogsOf(DialogCall::Kind::Confirmation).size(), 2u) << "Delete released";
+    EXPECT_EQ(box->selectedIndex(), 2);
+    EXPECT_EQ(window.state().ViewedList.count(), 3);
 }
 
 TEST_F(Form1CatalogueTest, DeleteAnsweredNoOrEscapeChangesNothing) {

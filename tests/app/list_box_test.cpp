@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/form1.h"
 #include "form_controls.h"
 #include "platform/core/errors.h"
 #include "platform/qt/display_name.h"
+#include "platform/qt/keyboard.h"
 #include "window_fixture.h"
 
 namespace vantoro::testing {
@@ -71,7 +78,8 @@ TEST(ListBox, OnlyTheUsersSelectionIsReported) {
     QTest::keyClick(&box, Qt::Key_Down);
     EXPECT_EQ(box.selectedIndex(), 2);
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_EQ(keys.count(), 1);
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys.at(0).at(0).value<KeyDown>().key, std::nullopt);
 
     const QRect first = box.visualRect(box.model()->index(0, 0));
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, first.center());
@@ -88,62 +96,94 @@ TEST(ListBox, OnlyTheUsersSelectionIsReported) {
     EXPECT_EQ(selected.count(), 3);
 }
 
-TEST(ListBox, AHeldKeysRepeatsWaitingTogetherAreReportedAsOnePick) {
-    ListBox box;
-    box.resize(200, 100);
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    box.fillFrom({"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg", "/e.jpg", "/f.jpg"});
-    box.setFocus();
-    QSignalSpy selected(&box, &ListBox::userSelected);
-    const auto press = [&](bool repeat) {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
-        QApplication::sendEvent(&box, &event);
-    };
-
-    // The first press is told at once; the repeats that queued behind it move the selection and
-    // are told once, when nothing waits any more.
-    press(false);
-    EXPECT_EQ(selected.count(), 1);
-    for (int i = 0; i < 3; ++i) press(true);
-    EXPECT_EQ(box.selectedIndex(), 3);
-    EXPECT_EQ(selected.count(), 1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(selected.count(), 2);
-    EXPECT_EQ(box.selectedIndex(), 3);
-
-    // A pick the program makes (a refill, a selection of its own) drops a repeat's waiting pick.
-    press(true);
-    box.fillFrom({"/g.jpg", "/h.jpg"});
-    press(false);
-    press(true);
+// A key-down tells which key went down, before the box moves its selection for it.
+TEST(ListBox, AKeyDownCarriesItsKeyAndWhetherItRepeats) {
+    ListBox box;  // given its keys straight, as the focused box is
+    box.fillFrom({"/a.jpg", "/b.jpg", "/c.jpg"});
     box.selectIndex(0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(selected.count(), 3);  // only the plain press
+    std::vector<std::pair<KeyDown, int>> told;  // each press with the selection it went down on
+    QObject::connect(&box, &ListBox::keyWentDown,
+                     [&](KeyDown press) { told.emplace_back(press, box.selectedIndex()); });
+    const struct {
+        Qt::Key key;
+        bool repeat;
+        std::optional<VirtualKey> told;
+    } cases[] = {
+        {Qt::Key_Delete, false, VirtualKey::Delete}, {Qt::Key_Delete, true, VirtualKey::Delete},
+        {Qt::Key_Right, false, VirtualKey::Right},   {Qt::Key_Down, true, std::nullopt},
+        {Qt::Key_Space, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        const int before = box.selectedIndex();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), c.repeat);
+        QApplication::sendEvent(&box, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        QApplication::sendEvent(&box, &release);
+        ASSERT_EQ(told.size(), 1u) << c.key;
+        EXPECT_EQ(told[0].first.key, c.told) << c.key;
+        EXPECT_EQ(told[0].first.repeat, c.repeat) << c.key;
+        EXPECT_EQ(told[0].second, before) << c.key;
+        if (c.key == Qt::Key_Down) {
+            EXPECT_EQ(box.selectedIndex(), before + 1) << "moved after it told";
+        }
+    }
+    // The presses are not for the tests that follow.
+    for (VirtualKey key : {VirtualKey::Delete, VirtualKey::Right}) {
+        ApplicationKeyboard::instance().forgetPress(key);
+    }
 }
 
-TEST(ListBox, TabsAlignAtTabStopsOfThirtyDialogUnits) {
+// A width told to the box (measured where the list was read) holds for copies of those entries in
+// that font alone: after a clear, a fill with equal entries made apart, an appended entry, another
+// font or a fill with other entries, the box measures what it holds.
+TEST(ListBox, AToldWidestHoldsOnlyForThoseEntriesInThatFont) {
     ListBox box;
-    // In the box's own font, then in a larger one: the stops follow the font.
-    for (int pixels : {0, 20}) {
-        if (pixels > 0) {
-            QFont larger = box.font();
-            larger.setPixelSize(pixels);
-            box.setFont(larger);
+    const QFont font = box.font();
+    const PackedEntries list(std::vector<std::string>{"/a.jpg", "/photos/b.jpg"});
+    const auto drawnWidest = [&box] {
+        int widest = 0;
+        for (const std::string& entry : box.entries()) {
+            widest = std::max(widest, box.entryWidth(QString::fromStdString(entry)));
         }
-        const QFontMetrics metrics(box.font());
-        const int average = (metrics.horizontalAdvance(QStringLiteral(
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                                 26 +
-                             1) /
-                            2;
-        const int tab = box.tabStopWidth();
-        EXPECT_EQ(tab, (30 * average + 2) / 4) << pixels;
-        EXPECT_EQ(box.entryWidth(QStringLiteral("7\t/x")), tab + metrics.horizontalAdvance("/x"));
-        // A number wider than one stop moves the path to the next.
-        const QString wide(tab / metrics.horizontalAdvance(u'8') + 1, u'8');
-        EXPECT_EQ(box.entryWidth(wide + QStringLiteral("\t/x")),
-                  2 * tab + metrics.horizontalAdvance("/x"));
+        return widest;
+    };
+    const int told = drawnWidest() + 500;  // no entry here is that wide
+
+    box.knowWidest(list, box.font(), told);
+    box.fillFrom(list);
+    EXPECT_EQ(box.widestEntryWidth(), told);
+    EXPECT_EQ(box.widestEntryWidth(), told) << "asked again";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"cleared and filled again",
+         [&] {
+             box.clearEntries();
+             box.fillFrom(list);
+         }},
+        {"equal entries made apart", [&] { box.fillFrom(list.toStrings()); }},
+        {"an entry appended", [&] { box.appendEntry("/c.jpg"); }},
+        {"another font",
+         [&] {
+             QFont larger = font;
+             if (font.pointSizeF() > 0) {
+                 larger.setPointSizeF(font.pointSizeF() * 2);
+             } else {
+                 larger.setPixelSize(font.pixelSize() * 2);
+             }
+             box.setFont(larger);
+         }},
+        {"other entries", [&] { box.fillFrom({"/x.jpg"}); }},
+    };
+    for (const auto& c : cases) {
+        box.setFont(font);
+        box.fillFrom(list);
+        box.knowWidest(list, box.font(), told);
+        c.change();
+        EXPECT_EQ(box.widestEntryWidth(), drawnWidest()) << c.name;
     }
 }
 

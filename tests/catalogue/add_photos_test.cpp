@@ -424,7 +424,7 @@ TEST_F(AddPhotosTest, ListChangingCommandsWaitForTheScanWhilePreviewWorks) {
         runningAtPump.push_back(window.scanRunning);
         addPhotos(window, state);
         clearStatistics(window, state);
-        deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+        deleteSelectedPhotoOnKey(window, state, ListSide::Viewed, KeyDown{VirtualKey::Delete});
         // The box holds the numbered entry; the preview takes the list's plain path.
         window.side(ListSide::Unviewed).selected = 0;
         previewSelectedPhoto(window, state, ListSide::Unviewed);

@@ -19,6 +19,9 @@ using testing::ScratchFolder;
 
 const std::vector<std::string> kUnviewed{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
 const std::vector<std::string> kViewed{"/v/x.png", "/v/y.png"};
+// The key-downs a box tells of: Delete's own, and another key (the Down arrow, say).
+const KeyDown kDeletePress{VirtualKey::Delete};
+const KeyDown kOtherKeyPress{};
 
 // Both lists, their files and their boxes filled as after start-up with both options ticked.
 class ListMaintenanceTest : public ::testing::Test {
@@ -86,24 +89,30 @@ TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInT
     const struct {
         bool focused;
         int selected;
-        bool deleteKey;
+        bool deleteReported;  // what the key-state query answers for Delete
+        KeyDown press;
         int keyQueries;
         bool asks;
     } cases[] = {
-        {false, 1, true, 0, false},  // the key-state query is not even made
-        {true, -1, true, 1,
-         false},  // queried only to use up a Delete pressed with nothing selected
-        {true, 1, false, 1, false},
-        {true, 1, true, 1, true},
+        {false, 1, true, kDeletePress, 0, false},  // the key-state query is not even made
+        // Queried only to forget a Delete pressed with nothing selected.
+        {true, -1, true, kDeletePress, 1, false},
+        {true, 1, false, kOtherKeyPress, 1, false},
+        // A Delete held down (or pressed since the last query) counts at another key's key-down.
+        {true, 1, true, kOtherKeyPress, 1, true},
+        {true, 1, true, kDeletePress, 1, true},
+        // Delete's own key-down goes on even where the query missed the press; the query is still
+        // made, so that the press is used up.
+        {true, 1, false, kDeletePress, 1, true},
     };
     for (const auto& c : cases) {
         FakeCatalogueWindow fresh;
         fresh.side(ListSide::Unviewed).box = kUnviewed;
         fresh.side(ListSide::Unviewed).focused = c.focused;
         fresh.side(ListSide::Unviewed).selected = c.selected;
-        fresh.deleteKeyDown = c.deleteKey;
+        fresh.deleteKeyDown = c.deleteReported;
         fresh.confirmAnswer = false;
-        deleteSelectedPhotoOnKey(fresh, state, ListSide::Unviewed);
+        deleteSelectedPhotoOnKey(fresh, state, ListSide::Unviewed, c.press);
         EXPECT_EQ(fresh.deleteKeyQueries, c.keyQueries);
         EXPECT_EQ(fresh.confirmations.size(), c.asks ? 1u : 0u);
         EXPECT_EQ(fresh.logged("beep"), c.asks ? 1 : 0);
@@ -113,7 +122,7 @@ TEST_F(ListMaintenanceTest, DeleteGoesOnOnlyWithFocusSelectionAndTheDeleteKeyInT
 TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills) {
     for (ListSide side : {ListSide::Unviewed, ListSide::Viewed}) {
         select(side, 0);
-        deleteSelectedPhotoOnKey(window, state, side);
+        deleteSelectedPhotoOnKey(window, state, side, kDeletePress);
     }
     EXPECT_EQ(window.confirmations,
               (std::vector<std::string>{"Вы действительно хотите удалить эту фотку?",
@@ -138,15 +147,15 @@ TEST_F(ListMaintenanceTest, DeleteAnsweredYesRemovesSavesTrashesCountsAndRefills
 
 TEST_F(ListMaintenanceTest, TrashGetsTheBoxItemOfTheDeletedEntryNotTheOneMovingUp) {
     select(ListSide::Unviewed, 1);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed, kDeletePress);
     EXPECT_EQ(window.trashed, std::vector<std::string>{"/p/b.jpg"});
     EXPECT_EQ(state.UnviewedList.entries(), (std::vector<std::string>{"/p/a.jpg", "/p/c.jpg"}));
 }
 
 TEST_F(ListMaintenanceTest, SecondDeleteDoesNothingUntilAnEntryIsSelectedAgain) {
     select(ListSide::Unviewed, 0);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed, kDeletePress);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed, kDeletePress);
     EXPECT_EQ(window.confirmations.size(), 1u);
     EXPECT_EQ(state.UnviewedList.count(), 2);
     EXPECT_EQ(window.side(ListSide::Unviewed).selected, -1);
@@ -155,7 +164,7 @@ TEST_F(ListMaintenanceTest, SecondDeleteDoesNothingUntilAnEntryIsSelectedAgain) 
 TEST_F(ListMaintenanceTest, DeleteAnsweredNoChangesNothing) {
     window.confirmAnswer = false;
     select(ListSide::Viewed, 1);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Viewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Viewed, kDeletePress);
     EXPECT_EQ(window.logged("beep"), 1);
     EXPECT_EQ(window.confirmations.size(), 1u);
     EXPECT_EQ(state.ViewedList.entries(), kViewed);
@@ -172,7 +181,7 @@ TEST_F(ListMaintenanceTest, DeletingTheLastEntryLeavesAnEmptyBoxFileAndCounter) 
     state.UnviewedList.saveToFile(kUnviewedListFile);
     window.side(ListSide::Unviewed).box = {"/p/only.jpg"};
     select(ListSide::Unviewed, 0);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed, kDeletePress);
     EXPECT_TRUE(window.side(ListSide::Unviewed).box.empty());
     EXPECT_EQ(work.read(kUnviewedListFile), "");
     EXPECT_EQ(window.counterText(Counter::Unviewed), "0");
@@ -181,7 +190,7 @@ TEST_F(ListMaintenanceTest, DeletingTheLastEntryLeavesAnEmptyBoxFileAndCounter) 
 TEST_F(ListMaintenanceTest, TrashRefusalIsToldAndTheDeletionGoesOn) {
     window.trashRefusal = "No such file or directory";
     select(ListSide::Unviewed, 2);
-    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed);
+    deleteSelectedPhotoOnKey(window, state, ListSide::Unviewed, kDeletePress);
     EXPECT_EQ(window.log,
               (std::vector<std::string>{
                   "beep",
@@ -200,7 +209,8 @@ TEST_F(ListMaintenanceTest, FailedSaveLeavesThePhotoUntrashedAndTheBoxAsItWas) {
     std::filesystem::remove(work / kViewedListFile);
     work.folder(kViewedListFile);
     select(ListSide::Viewed, 0);
-    EXPECT_THROW(deleteSelectedPhotoOnKey(window, state, ListSide::Viewed), EFCreateError);
+    EXPECT_THROW(deleteSelectedPhotoOnKey(window, state, ListSide::Viewed, kDeletePress),
+                 EFCreateError);
     EXPECT_EQ(state.ViewedList.entries(), std::vector<std::string>{"/v/y.png"});
     EXPECT_TRUE(window.trashed.empty());
     EXPECT_EQ(window.side(ListSide::Viewed).box, kViewed);

@@ -12,11 +12,14 @@
 namespace vantoro {
 namespace {
 
-// Run alone (as ctest does), this press comes before anything has asked for the keyboard.
-TEST(KeyState, WatchesFromTheApplicationsStart) {
+// The main window installs the service as it is made; a press made after that and before the
+// first query counts.
+TEST(KeyState, WatchesFromItsInstallationNotFromTheFirstQuery) {
     QWidget window;
+    ApplicationKeyboard& keyboard = ApplicationKeyboard::instance();
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(ApplicationKeyboard::instance().isKeyReported(VirtualKey::Escape));
+    EXPECT_TRUE(keyboard.isKeyReported(VirtualKey::Escape));
+    EXPECT_FALSE(keyboard.isKeyReported(VirtualKey::Escape));
 }
 
 const VirtualKey kAllKeys[] = {VirtualKey::Pause, VirtualKey::Escape, VirtualKey::Left,

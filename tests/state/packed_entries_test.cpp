@@ -44,28 +44,24 @@ TEST(PackedEntries, ACopyKeepsWhatItWasWhicheverSideChanges) {
     EXPECT_EQ(again, (Entries{"/b.jpg", "/c.jpg", "/d.jpg"}));
 }
 
-// A figure worked out from the entries stays with exactly those entries: copies see it, a change
-// on either side drops it there and only there.
-TEST(PackedEntries, AFigureDescribesTheEntriesAsTheyAre) {
+// A copy stays a copy until either side changes; equal entries made apart never are one.
+TEST(PackedEntries, ACopyIsKnownAsOneUntilEitherSideChanges) {
     PackedEntries list(Entries{"/a.jpg", "/b.jpg"});
-    list.keepFigure("widest", 40);
     PackedEntries box = list;
-    EXPECT_EQ(box.figure("widest"), 40);
-    EXPECT_EQ(box.figure("tallest"), std::nullopt);
+    EXPECT_TRUE(box.isCopyOf(list));
+    EXPECT_TRUE(list.isCopyOf(box));
+    EXPECT_FALSE(PackedEntries(Entries{"/a.jpg", "/b.jpg"}).isCopyOf(list));
 
     box.add("/c.jpg");
-    EXPECT_EQ(box.figure("widest"), std::nullopt);
-    EXPECT_EQ(list.figure("widest"), 40);
+    EXPECT_FALSE(box.isCopyOf(list));
+    PackedEntries again = list;
     list.remove(1);
-    EXPECT_EQ(list.figure("widest"), std::nullopt);
+    EXPECT_FALSE(again.isCopyOf(list));
+    EXPECT_EQ(again, (Entries{"/a.jpg", "/b.jpg"}));
 
-    list.keepFigure("widest", 20);
-    list.keepFigure("tallest", 13);  // one figure at a time
-    EXPECT_EQ(list.figure("widest"), std::nullopt);
-    EXPECT_EQ(list.figure("tallest"), 13);
-    list.clear();
-    list.keepFigure("tallest", 13);  // nothing to keep it with
-    EXPECT_EQ(list.figure("tallest"), std::nullopt);
+    // Empty lists hold no blocks: nothing worked out from them is worth keeping.
+    PackedEntries empty;
+    EXPECT_FALSE(PackedEntries(empty).isCopyOf(empty));
 }
 
 TEST(PackedEntries, InPlaceKeepsThePiecesTheCutFinds) {
