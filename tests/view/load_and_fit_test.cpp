@@ -118,12 +118,13 @@ class PromiseBreaker final : public FileDecoder {
     enum class Breach { FillOverFinishedRows, TopRowsAfterFinishedRows };
     explicit PromiseBreaker(Breach breach) : breach_(breach) {}
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         PhotoHeader header;
         header.width = header.height = 64;
         return header;
     }
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 test::setArgb(picture, x, y, 0xFF000000u | static_cast<uint32_t>(x * 4 + y * 1024));
@@ -138,7 +139,6 @@ class PromiseBreaker final : public FileDecoder {
     bool mayRejectPixels() const override { return false; }
     bool tellsFinishedRows() const override { return true; }
 
-  private:
     Breach breach_;
 };
 
