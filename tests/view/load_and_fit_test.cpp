@@ -10,6 +10,7 @@
 #include "jpeg_fixtures.h"
 #include "platform/core/errors.h"
 #include "profile_fixtures.h"
+#include "tests/scratch_folder.h"
 #include "view/core/decoders.h"
 #include "view/core/photo_loader.h"
 #include "view/core/view_drawing.h"
@@ -78,9 +79,9 @@ std::vector<Case> cases() {
 }
 
 TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
-    test::TempFolder folder;
+    testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
     for (const Case& c : cases()) {
-        const std::string path = folder.write("photo." + std::string(c.extension), c.file);
+        const std::string path = folder.file("photo." + std::string(c.extension), c.file);
         for (const ScalingFilter filter : {ScalingFilter::Box, ScalingFilter::Nearest}) {
             for (const auto& [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
                 SCOPED_TRACE(c.name + (filter == ScalingFilter::Box ? ", box, " : ", nearest, ") +
@@ -105,7 +106,7 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
                 }
                 EXPECT_EQ(test::allPixels(picture), test::allPixels(loaded));
                 EXPECT_EQ(fitted.rect, expected.rect);
-                EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
+                EXPECT_EQ(test::allPixels(fitted.picture), test::allPixels(expected.picture));
             }
         }
     }
@@ -154,7 +155,7 @@ TEST(LoadAndFit, ADecoderBreakingItsPromiseStillGivesWhatFittingGives) {
             fitWhileDecoding([&](PixelsWatcher* watcher) { decodeInto(decoder, picture, watcher); },
                              picture, 16, 16, ScalingFilter::Box);
         const FittedPicture expected = fitIntoView(picture, 16, 16, ScalingFilter::Box);
-        EXPECT_EQ(test::allPixels(fitted.image), test::allPixels(expected.image));
+        EXPECT_EQ(test::allPixels(fitted.picture), test::allPixels(expected.picture));
     }
 }
 
