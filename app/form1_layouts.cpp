@@ -99,7 +99,7 @@ void TForm1::applyFullScreenStyle() {
 
     setBackground(Panel1, Qt::black);
     Panel1->setFrameShape(QFrame::NoFrame);
-    My_Fotka->setViewColor(PhotoView::ViewColor::Black);
+    My_Fotka->setViewColour(PhotoView::ViewColour::Black);
     fillWithPanel();
 }
 
@@ -168,7 +168,7 @@ void TForm1::FitListExtent(ListSide side) {
 void TForm1::placePanelAsDesigned() {
     setBackground(Panel1, buttonFace());
     Panel1->setFrameShape(QFrame::Box);
-    My_Fotka->setViewColor(PhotoView::ViewColor::ButtonFace);
+    My_Fotka->setViewColour(PhotoView::ViewColour::ButtonFace);
     My_Fotka->setGeometry(kPhotoGeometry);
     Panel1->setGeometry(kPanelGeometry);
 }

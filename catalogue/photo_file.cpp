@@ -3,12 +3,16 @@
 #include <climits>
 
 #include "platform/core/ascii_case.h"
+#include "platform/core/photo_formats.h"
 
 namespace vantoro {
 
 bool isPhotoFileName(std::string_view name) {
-    for (std::string_view extension : {".jpg", ".png", ".bmp", ".gif", ".jpeg", ".tiff"}) {
-        if (endsWithIgnoringAsciiCase(name, extension)) return true;
+    for (const PhotoExtension& extension : kPhotoExtensions) {
+        const size_t length = extension.name.size();
+        if (extension.scanned && name.size() > length && name[name.size() - length - 1] == '.' &&
+            endsWithIgnoringAsciiCase(name, extension.name))
+            return true;
     }
     return false;
 }

@@ -6,9 +6,10 @@
 namespace vantoro {
 
 // True when the name ends in ".jpg", ".png", ".bmp", ".gif" (last 4 characters compared) or
-// ".jpeg", ".tiff" (last 5), ASCII letters lower-cased first. ".tif", ".jpe" and the like are not
-// taken; the extension alone (".jpg") is. The scan takes an entry of such a name only when it is a
-// regular file or a link to one.
+// ".jpeg", ".tiff" (last 5), ASCII letters lower-cased first: the extensions the table of
+// platform/core/photo_formats.h marks scanned. ".tif", ".jpe" and the like are not taken, though
+// the loader decodes them; the extension alone (".jpg") is. The scan takes an entry of such a name
+// only when it is a regular file or a link to one.
 bool isPhotoFileName(std::string_view name);
 
 // A name holding CR or LF cannot be stored in a list file, so the scan passes over it.

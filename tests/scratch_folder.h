@@ -7,12 +7,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vantoro::testing {
 
@@ -70,11 +73,16 @@ class ScratchFolder {
     // The full path of a name inside the folder.
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-    // Makes a file (and the folders above it) holding bytes.
-    void file(const std::string& name, const std::string& bytes = "") const {
-        const std::filesystem::path full = *this / name;
-        std::filesystem::create_directories(full.parent_path());
+    // Makes a file (and the folders above it) holding bytes; returns its full path.
+    std::string file(const std::string& name, std::string_view bytes = {}) const {
+        const std::string full = *this / name;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
         std::ofstream(full, std::ios::binary) << bytes;
+        return full;
+    }
+    std::string file(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        return file(name,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     void folder(const std::string& name) const {
         std::filesystem::create_directories(*this / name);

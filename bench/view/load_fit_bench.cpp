@@ -60,7 +60,7 @@ double decodeAloneMs(const Bytes& file, std::vector<uint8_t>& image) {
 double loadAndFitMs(const std::string& path, Picture& picture, FileBuffer& buffer) {
     const auto start = Clock::now();
     const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box, &buffer);
-    benchmark::DoNotOptimize(fitted.image.bits());
+    benchmark::DoNotOptimize(fitted.picture.bits());
     return msSince(start);
 }
 

@@ -48,7 +48,7 @@ std::string writeTemporary(const Bytes& file, const std::string& name) {
 double loadAndFitMs(const std::string& path, Picture& picture, FileBuffer& buffer) {
     const auto start = std::chrono::steady_clock::now();
     const FittedPicture fitted = loadAndFit(path, picture, 1920, 1080, ScalingFilter::Box, &buffer);
-    benchmark::DoNotOptimize(fitted.image.bits());
+    benchmark::DoNotOptimize(fitted.picture.bits());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }

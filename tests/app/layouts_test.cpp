@@ -59,7 +59,7 @@ class LayoutTest : public WindowTest {
         EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
         EXPECT_EQ(controlsOf(*form).Panel1->size(), form->size());
         EXPECT_EQ(controlsOf(*form).My_Fotka->geometry(), controlsOf(*form).Panel1->rect());
-        EXPECT_EQ(controlsOf(*form).My_Fotka->viewColor(), PhotoView::ViewColor::Black);
+        EXPECT_EQ(controlsOf(*form).My_Fotka->viewColour(), PhotoView::ViewColour::Black);
         EXPECT_EQ(QApplication::focusWidget(), form.get());
     }
 
@@ -87,7 +87,7 @@ TEST_F(LayoutTest, DoubleClickEntersTheFullViewAndEscapeRestoresTheNormalArrange
     EXPECT_EQ(form->size(), QSize(807, 402));
     EXPECT_EQ(controlsOf(*form).Panel1->geometry(), QRect(239, 40, 330, 330));
     EXPECT_EQ(controlsOf(*form).My_Fotka->geometry(), QRect(5, 5, 317, 317));
-    EXPECT_EQ(controlsOf(*form).My_Fotka->viewColor(), PhotoView::ViewColor::ButtonFace);
+    EXPECT_EQ(controlsOf(*form).My_Fotka->viewColour(), PhotoView::ViewColour::ButtonFace);
     EXPECT_TRUE(controlsOf(*form).MyStart->hasFocus());
     for (QLineEdit* edit : {controlsOf(*form).Edit1, controlsOf(*form).Edit2,
                             controlsOf(*form).Edit3, controlsOf(*form).Zaderjka}) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <string>
+
+#include "platform/core/photo_formats.h"
 
 namespace vantoro {
 namespace {
@@ -21,6 +24,25 @@ TEST(PhotoFileName, TakesTheSixExtensionsByTheirTrailingCharacters) {
         {"a.webp", false},    {"a.jfif", false},    {"a.tiff\n", false},  {"a.JPEG.bak", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isPhotoFileName(c.name), c.photo) << "'" << c.name << "'";
+}
+
+// The scan lists a file by the table of formats the loader decodes by: exactly the extensions it
+// marks scanned, which are these six, in any letter case; the loader's others it passes over.
+TEST(PhotoFileName, TakesExactlyTheExtensionsTheFormatTableMarksScanned) {
+    std::set<std::string> scanned;
+    for (const PhotoExtension& extension : kPhotoExtensions) {
+        std::string upper(extension.name);
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        for (const std::string& name : {"photo." + std::string(extension.name), "PHOTO." + upper}) {
+            EXPECT_EQ(isPhotoFileName(name), extension.scanned) << name;
+        }
+        if (extension.scanned) scanned.insert(std::string(extension.name));
+    }
+    EXPECT_EQ(scanned, (std::set<std::string>{"jpg", "jpeg", "png", "gif", "tiff", "bmp"}));
+    // Names the table does not hold are never taken, whatever formats lie near them.
+    for (const char* name : {"a.webp", "a.heic", "a.jp2", "a.jpx", "a.tga", "a.pcx", "a.ico"})
+        EXPECT_FALSE(isPhotoFileName(name)) << name;
 }
 
 TEST(PhotoFileName, NamesWithLineBreaksDoNotFitInAListFile) {

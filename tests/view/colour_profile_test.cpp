@@ -5,18 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
-#include <png.h>
-#include <unistd.h>
-#include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "jpeg_fixtures.h"
 #include "picture_colours.h"
+#include "png_fixtures.h"
 #include "profile_fixtures.h"
+#include "tests/scratch_folder.h"
 #include "tiff_fixtures.h"
 #include "view/core/decoders.h"
 #include "view/core/photo_loader.h"
@@ -25,8 +22,6 @@
 
 namespace vantoro {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 16;
 constexpr int kHeight = 8;
@@ -43,39 +38,18 @@ void rgbSamples(int x, int y, uint8_t* s) {
     s[2] = static_cast<uint8_t>(c.b);
 }
 
-void appendToBytes(png_structp png, png_bytep data, png_size_t size) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + size);
-}
-
 Bytes pngWithProfile(const Bytes& profile) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // The chunk is written by hand: libpng would check the profile and refuse a damaged one,
-    // which a file from elsewhere can carry all the same.
-    if (!profile.empty()) {
-        uLongf packedSize = compressBound(static_cast<uLong>(profile.size()));
-        Bytes chunk{'c', 'a', 'm', 'e', 'r', 'a', 0, 0};
-        const size_t header = chunk.size();
-        chunk.resize(header + packedSize);
-        compress(chunk.data() + header, &packedSize, profile.data(),
-                 static_cast<uLong>(profile.size()));
-        chunk.resize(header + packedSize);
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("iCCP"), chunk.data(), chunk.size());
-    }
-    Bytes row(kWidth * 3);
+    PngSpec fixture;
+    fixture.width = kWidth;
+    fixture.height = kHeight;
+    fixture.profile = profile;
     for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) rgbSamples(x, y, &row[x * 3]);
-        png_write_row(png, row.data());
+        for (int x = 0; x < kWidth; ++x) {
+            const Colour c = sampleAt(x, y);
+            fixture.samples.insert(fixture.samples.end(), {c.r, c.g, c.b});
+        }
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return encodePng(fixture);
 }
 
 Bytes tiffWithProfile(const Bytes& profile) {
@@ -106,17 +80,12 @@ const Format kFormats[] = {
 // The colours the view draws for the file, loaded by path as the program loads it and drawn at
 // its own size.
 std::vector<Colour> shown(const Bytes& file, const char* extension) {
-    const fs::path path = fs::temp_directory_path() /
-                          ("vantoro-profile-" + std::to_string(getpid()) + "." + extension);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+    const testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
     Picture picture;
-    loadPhotoByPath(path.string(), picture);
-    fs::remove(path);
+    loadPhotoByPath(folder.file(std::string("photo.") + extension, file), picture);
     const FittedPicture fitted =
         fitIntoView(picture, picture.width(), picture.height(), ScalingFilter::Box);
-    return pixelsOf(fitted.image);
+    return pixelsOf(fitted.picture);
 }
 
 // The decoder's own colours, converted by Little CMS here.

@@ -34,7 +34,7 @@ struct Script {
     bool mayReject = false;  // what the decoder says of its pixels
 };
 
-// What the loader gave the decoder, seen when decodePixels was called.
+// What the decoder base gave the format, seen when its pixels hook was called.
 struct Seen {
     bool called = false;
     const Picture* picture = nullptr;
@@ -46,13 +46,19 @@ struct Seen {
 class ScriptedDecoder final : public FileDecoder {
   public:
     ScriptedDecoder(const Script& script, Seen& seen) : script_(script), seen_(seen) {}
+    // How often each hook ran.
+    int headersRead() const { return headersRead_; }
+    int pixelsDecoded() const { return pixelsDecoded_; }
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
+        ++headersRead_;
         if (script_.refuseHeader) throw EInvalidGraphic("refused");
         return script_.header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
+        ++pixelsDecoded_;
         seen_ = {true, &picture, picture.width(), picture.height(), true};
         for (int y = 0; y < picture.height(); ++y)
             for (size_t i = 0; i < picture.bytesPerLine(); ++i)
@@ -66,9 +72,10 @@ class ScriptedDecoder final : public FileDecoder {
 
     bool mayRejectPixels() const override { return script_.mayReject; }
 
-  private:
     Script script_;
     Seen& seen_;
+    int headersRead_ = 0;
+    int pixelsDecoded_ = 0;
 };
 
 // Runs the script over picture; the message of the error that came out, "" for none.
@@ -175,7 +182,7 @@ TEST(DecodeContract, EachEndOfThePixelsLeavesThePictureAsTheFailureTableSays) {
     }
 }
 
-// The loader, not the decoder, makes the rows a decoder reports it did not make, held apart.
+// The decoder base, not the format, makes the rows a format reports it did not make, held apart.
 TEST(DecodeContract, RowsNotMadeShowTheColourTheDecoderGivesThemAndTakeNoRaster) {
     constexpr uint32_t kGreen = 0xFF00FF00u;
     struct Case {
@@ -241,6 +248,79 @@ TEST(DecodeContract, AHeaderRefusedOrTooLargeForMemoryNeverReachesThePixels) {
             EXPECT_TRUE(picture.empty());
         }
     }
+}
+
+// Each step is taken once, in its turn. A step out of its turn is a fault of the caller, not of the
+// file, but it is refused as a broken file is, with an error and the picture as it was, never by
+// running the format's code on state it does not have; the decoder takes no step after it.
+TEST(DecodeContract, AStepOutOfItsTurnIsRefusedAndLeavesThePictureAsItWas) {
+    enum Step { Header, Pixels };
+    struct Case {
+        const char* what;
+        bool refuseHeader;
+        std::vector<Step> before;  // the steps taken in their turn first
+        Step outOfTurn;
+        int headersRead;
+        int pixelsDecoded;
+    };
+    const Case cases[] = {
+        {"the pixels before the header", false, {}, Pixels, 0, 0},
+        {"the header twice", false, {Header}, Header, 1, 0},
+        {"the header again after the pixels", false, {Header, Pixels}, Header, 1, 1},
+        {"the pixels twice", false, {Header, Pixels}, Pixels, 1, 1},
+        {"the pixels after a refused header", true, {Header}, Pixels, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        ScriptedDecoder decoder(
+            {.header = turnedHeader(), .refuseHeader = c.refuseHeader, .rowsPainted = 2}, seen);
+        Picture picture = previousPhoto();
+        for (Step step : c.before) {
+            try {
+                if (step == Header) {
+                    decoder.readHeader();
+                } else {
+                    decoder.decodePixels(picture);
+                }
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_STREQ(e.what(), "refused");
+            }
+        }
+        const std::vector<uint32_t> before = testing::allPixels(picture);
+
+        try {
+            if (c.outOfTurn == Header) {
+                decoder.readHeader();
+            } else {
+                decoder.decodePixels(picture);
+            }
+            ADD_FAILURE() << "the step out of its turn was taken";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "Photo decoder used out of order");
+        }
+        EXPECT_EQ(testing::allPixels(picture), before);
+        EXPECT_EQ(decoder.headersRead(), c.headersRead);
+        EXPECT_EQ(decoder.pixelsDecoded(), c.pixelsDecoded);
+        EXPECT_EQ(decoder.state(), FileDecoder::State::Failed);
+        // Nor is any step taken after it.
+        EXPECT_THROW(decoder.decodePixels(picture), EInvalidGraphic);
+        EXPECT_EQ(decoder.pixelsDecoded(), c.pixelsDecoded);
+        EXPECT_EQ(testing::allPixels(picture), before);
+    }
+}
+
+// Through the loader's own order the steps go from not started to the pixels decoded.
+TEST(DecodeContract, TheStepsInTheirTurnEndWithThePixelsDecoded) {
+    Seen seen;
+    ScriptedDecoder decoder({.header = turnedHeader(), .rowsPainted = 2}, seen);
+    EXPECT_EQ(decoder.state(), FileDecoder::State::NotStarted);
+    EXPECT_EQ(decoder.readHeader().width, 3);
+    EXPECT_EQ(decoder.state(), FileDecoder::State::HeaderRead);
+    Picture picture = previousPhoto();
+    decoder.decodePixels(picture);
+    EXPECT_EQ(decoder.state(), FileDecoder::State::PixelsDecoded);
+    EXPECT_EQ(testing::argbAt(picture, 2, 1), paint(2, 1));
 }
 
 }  // namespace

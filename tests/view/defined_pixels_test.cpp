@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "jpeg_fixtures.h"
+#include "tests/scratch_folder.h"
 #include "view_fixtures.h"
 
 #if defined(PHOTO_FIT_PATH) && !defined(__SANITIZE_ADDRESS__)
@@ -26,7 +27,7 @@ constexpr int kMemcheckFound = 99;
 TEST(DefinedPixels, WhatLibjpegLeavesUnwrittenNeverReachesTheView) {
     if (testing::runChild({"valgrind", "--version"}).exitCode != 0)
         GTEST_SKIP() << "valgrind is not installed";
-    testing::TempFolder folder;
+    testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
     for (const auto& [width, height] : {std::pair{37, 99}, {201, 17}}) {
         const Bytes whole = encodeJpeg(width, height, JCS_RGB, 3, cameraLikeSamples(width, height),
                                        false, {}, 90, {4, 2, 0});
@@ -35,11 +36,11 @@ TEST(DefinedPixels, WhatLibjpegLeavesUnwrittenNeverReachesTheView) {
         for (const auto& [what, file] : {std::pair{"whole", whole}, {"cut short", cut}}) {
             SCOPED_TRACE(std::string(what) + ", " + std::to_string(width) + " x " +
                          std::to_string(height));
-            const std::string photo = folder.write("photo.jpg", file);
+            const std::string photo = folder.file("photo.jpg", file);
             const testing::ChildRun run = testing::runChild(
                 {"valgrind", "-q", "--error-exitcode=" + std::to_string(kMemcheckFound),
                  PHOTO_FIT_PATH, photo, std::to_string(width), std::to_string(height),
-                 folder.path("out.ppm")});
+                 folder / "out.ppm"});
             EXPECT_EQ(run.exitCode, 0);
         }
     }
@@ -77,7 +78,7 @@ std::vector<int> runAll(const std::vector<std::vector<std::string>>& commands, s
 TEST(DefinedPixels, RowPaddingIsDefinedForEveryLumaSamplingAndCoding) {
     if (testing::runChild({"valgrind", "--version"}).exitCode != 0)
         GTEST_SKIP() << "valgrind is not installed";
-    testing::TempFolder folder;
+    testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
     struct Coding {
         const char* name;
         bool progressive;
@@ -102,8 +103,8 @@ TEST(DefinedPixels, RowPaddingIsDefinedForEveryLumaSamplingAndCoding) {
                 names.push_back(name);
                 commands.push_back(
                     {"valgrind", "-q", "--error-exitcode=" + std::to_string(kMemcheckFound),
-                     PHOTO_FIT_PATH, folder.write(name + ".jpg", file), std::to_string(kWidth),
-                     std::to_string(kHeight), folder.path(name + ".ppm")});
+                     PHOTO_FIT_PATH, folder.file(name + ".jpg", file), std::to_string(kWidth),
+                     std::to_string(kHeight), folder / name + ".ppm"});
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "jpeg_fixtures.h"
+#include "tests/scratch_folder.h"
 #include "view_fixtures.h"
 
 #ifdef PHOTO_FIT_PATH
@@ -62,15 +63,15 @@ TEST(FitMemory, FilesClaimingHugePicturesCostWhatTheirDataMake) {
         {"arithmetic-coded grey cut short, claiming 16000 x 16000, in the preview",
          arithmeticGreySliceClaiming(16000, 16000), 317, 317},
     };
-    testing::TempFolder folder;
-    const std::string out = folder.path("out.ppm");
+    testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
+    const std::string out = folder / "out.ppm";
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.what);
         const long reference =
-            photoFitPeakMiB(folder.write("tiny.jpg", tinyGrey), c.viewWidth, c.viewHeight, out);
+            photoFitPeakMiB(folder.file("tiny.jpg", tinyGrey), c.viewWidth, c.viewHeight, out);
         ASSERT_GT(reference, 0);
         const long peak =
-            photoFitPeakMiB(folder.write("claims.jpg", c.file), c.viewWidth, c.viewHeight, out);
+            photoFitPeakMiB(folder.file("claims.jpg", c.file), c.viewWidth, c.viewHeight, out);
         ASSERT_GT(peak, 0);
         EXPECT_LE(peak, reference + kMarginMiB) << "MiB at the peak, against " << reference;
     }

@@ -10,6 +10,7 @@
 #include "jpeg_fixtures.h"
 #include "platform/core/errors.h"
 #include "profile_fixtures.h"
+#include "tests/scratch_folder.h"
 #include "view/core/decoders.h"
 #include "view/core/photo_loader.h"
 #include "view/core/view_drawing.h"
@@ -78,9 +79,9 @@ std::vector<Case> cases() {
 }
 
 TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
-    testing::TempFolder folder;
+    testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
     for (const Case& c : cases()) {
-        const std::string path = folder.write("photo." + std::string(c.extension), c.file);
+        const std::string path = folder.file("photo." + std::string(c.extension), c.file);
         for (const ScalingFilter filter : {ScalingFilter::Box, ScalingFilter::Nearest}) {
             for (const auto& [width, height] : {std::pair{317, 317}, {1920, 1080}, {33, 700}}) {
                 SCOPED_TRACE(c.name + (filter == ScalingFilter::Box ? ", box, " : ", nearest, ") +
@@ -105,7 +106,7 @@ TEST(LoadAndFit, GivesWhatLoadingAndThenFittingGives) {
                 }
                 EXPECT_EQ(testing::allPixels(picture), testing::allPixels(loaded));
                 EXPECT_EQ(fitted.rect, expected.rect);
-                EXPECT_EQ(testing::allPixels(fitted.image), testing::allPixels(expected.image));
+                EXPECT_EQ(testing::allPixels(fitted.picture), testing::allPixels(expected.picture));
             }
         }
     }
@@ -118,12 +119,13 @@ class PromiseBreaker final : public FileDecoder {
     enum class Breach { FillOverFinishedRows, TopRowsAfterFinishedRows };
     explicit PromiseBreaker(Breach breach) : breach_(breach) {}
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         PhotoHeader header;
         header.width = header.height = 64;
         return header;
     }
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 testing::setArgb(picture, x, y,
@@ -139,7 +141,6 @@ class PromiseBreaker final : public FileDecoder {
     bool mayRejectPixels() const override { return false; }
     bool tellsFinishedRows() const override { return true; }
 
-  private:
     Breach breach_;
 };
 
@@ -155,7 +156,7 @@ TEST(LoadAndFit, ADecoderBreakingItsPromiseStillGivesWhatFittingGives) {
             fitWhileDecoding([&](PixelsWatcher* watcher) { decodeInto(decoder, picture, watcher); },
                              picture, 16, 16, ScalingFilter::Box);
         const FittedPicture expected = fitIntoView(picture, 16, 16, ScalingFilter::Box);
-        EXPECT_EQ(testing::allPixels(fitted.image), testing::allPixels(expected.image));
+        EXPECT_EQ(testing::allPixels(fitted.picture), testing::allPixels(expected.picture));
     }
 }
 

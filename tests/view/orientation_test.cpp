@@ -88,7 +88,7 @@ Shown shownByView(const Picture& picture, ScalingFilter filter) {
         {w / 4, h / 4}, {w * 3 / 4, h / 4}, {w / 4, h * 3 / 4}, {w * 3 / 4, h * 3 / 4}};
     for (int q = 0; q < 4; ++q) {
         const auto [x, y] = centres[q];
-        shown.quadrants[q] = nearest(pixelAt(fitted.image, x, y));
+        shown.quadrants[q] = nearest(pixelAt(fitted.picture, x, y));
     }
     return shown;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/scratch_folder.h"
 #include "view_fixtures.h"
 
 #ifdef PHOTO_FIT_PATH
@@ -14,7 +15,7 @@
 namespace vantoro {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 struct ToolRun {
     int exitCode = -1;
@@ -53,14 +54,14 @@ QString q(const std::string& s) {
 }
 
 TEST(PhotoFit, WritesWhatAViewOfTheGivenSizeShows) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     // 4 x 2 halves: left red and blue columns, right all green; fitted into 2 x 2 it is 2 x 1 at
     // 0, 0 (the top row of the view), the rest is the view's colour
-    const std::string photo = folder.write("photo.bmp", testing::bmp24(4, 2, [](int x, int y) {
-                                               if (x >= 2) return 0x00FF00u;
-                                               return y == 0 ? 0xFF0000u : 0x0000FFu;
-                                           }));
-    const std::string ppm = folder.path("out.ppm"), png = folder.path("out.png");
+    const std::string photo = folder.file("photo.bmp", testing::bmp24(4, 2, [](int x, int y) {
+                                              if (x >= 2) return 0x00FF00u;
+                                              return y == 0 ? 0xFF0000u : 0x0000FFu;
+                                          }));
+    const std::string ppm = folder / "out.ppm", png = folder / "out.png";
 
     ASSERT_EQ(photoFit({q(photo), "2", "2", q(ppm), "--background", "102030"}).exitCode, 0);
     const QImage boxed = readPpm(ppm);
@@ -79,15 +80,15 @@ TEST(PhotoFit, WritesWhatAViewOfTheGivenSizeShows) {
 }
 
 TEST(PhotoFit, LoadErrorIsPrintedAsTheErrorBoxShowsIt) {
-    TempFolder folder;
-    const std::string missing = folder.path("missing.jpg");
-    const std::string notes = folder.write("notes.txt", testing::Bytes(60, 'a'));
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    const std::string missing = folder / "missing.jpg";
+    const std::string notes = folder.file("notes.txt", testing::Bytes(60, 'a'));
     const std::pair<std::string, std::string> cases[] = {
         {missing, "Cannot open file \"" + missing + "\". No such file or directory.\n"},
         {notes, "Unknown picture file extension (.txt)\n"},  // ends in ")", so no full stop
     };
     for (const auto& [path, message] : cases) {
-        const ToolRun run = photoFit({q(path), "10", "10", q(folder.path("out.png"))});
+        const ToolRun run = photoFit({q(path), "10", "10", q(folder / "out.png")});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, message);
     }

@@ -14,7 +14,9 @@
 
 #include "jpeg_fixtures.h"
 #include "platform/core/errors.h"
+#include "platform/core/photo_formats.h"
 #include "previous_photo.h"
+#include "tests/scratch_folder.h"
 #include "view/core/decoders.h"
 #include "view_fixtures.h"
 
@@ -24,7 +26,7 @@ namespace {
 using testing::Bytes;
 using testing::expectPreviousPhoto;
 using testing::previousPhoto;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 const Bytes kRedPixels = testing::bmp24(2, 1, [](int, int) { return 0xFF0000u; });
 
@@ -65,7 +67,7 @@ TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
     for (size_t i = 0; i < std::size(messages); ++i)
         for (size_t j = i + 1; j < std::size(messages); ++j) ASSERT_NE(messages[i], messages[j]);
 
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     const std::pair<const char*, DecoderFactory> table[] = {
         {"jpg", makeJpegDecoder},  {"JPG", makeJpegDecoder}, {"Jpeg", makeJpegDecoder},
         {"jfif", makeJpegDecoder}, {"jpe", makeJpegDecoder}, {"png", makePngDecoder},
@@ -76,11 +78,32 @@ TEST(PhotoLoader, ChoosesTheDecoderByExtensionWithoutRegardToCase) {
     };
     for (auto [extension, decoder] : table) {
         Picture picture;
-        const std::string path = folder.write(std::string("photo.") + extension, notAPhoto);
+        const std::string path = folder.file(std::string("photo.") + extension, notAPhoto);
         const std::string expected =
             decoder != nullptr ? rejectionBy(decoder, notAPhoto)
                                : "Unknown picture file extension (." + std::string(extension) + ")";
         EXPECT_EQ(failure<std::exception>(path, picture), expected) << extension;
+    }
+}
+
+// Every extension of the format table, which the folder scan lists from, reaches its format's
+// decoder: the scan never lists a file the loader has no decoder for.
+TEST(PhotoLoader, DecodesEveryExtensionOfTheFormatTable) {
+    const std::pair<PhotoFormat, DecoderFactory> decoders[] = {
+        {PhotoFormat::Jpeg, makeJpegDecoder}, {PhotoFormat::Png, makePngDecoder},
+        {PhotoFormat::Gif, makeGifDecoder},   {PhotoFormat::Tiff, makeTiffDecoder},
+        {PhotoFormat::Bmp, makeBmpDecoder},
+    };
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    const Bytes notAPhoto = text();
+    for (const PhotoExtension& extension : kPhotoExtensions) {
+        const auto decoder = std::find_if(std::begin(decoders), std::end(decoders),
+                                          [&](auto& d) { return d.first == extension.format; });
+        ASSERT_NE(decoder, std::end(decoders)) << extension.name;
+        Picture picture;
+        const std::string path = folder.file("photo." + std::string(extension.name), notAPhoto);
+        EXPECT_EQ(failure<std::exception>(path, picture), rejectionBy(decoder->second, notAPhoto))
+            << extension.name;
     }
 }
 
@@ -99,10 +122,10 @@ TEST(PhotoLoader, ExtensionIsTakenFromTheFileNameOnly) {
 }
 
 TEST(PhotoLoader, BitmapIsKnownByItsFirstBytesWhateverItsName) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     for (const char* name : {"x.jpg", "x.png", "x.txt", "noextension", "x.BMP"}) {
         Picture picture = previousPhoto();
-        loadPhotoByPath(folder.write(name, kRedPixels), picture);
+        loadPhotoByPath(folder.file(name, kRedPixels), picture);
         EXPECT_EQ(picture.width(), 2) << name;
         EXPECT_EQ(testing::argbAt(picture, 1, 0), 0xFFFF0000u) << name;
     }
@@ -110,10 +133,10 @@ TEST(PhotoLoader, BitmapIsKnownByItsFirstBytesWhateverItsName) {
 
 TEST(PhotoLoader, LargeFileIsReadWhole) {
     // some megabytes: the file's bytes take the path of large blocks
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     const auto rgb = [](int x, int y) { return static_cast<uint32_t>(x * 7 + y * 13) & 0xFFFFFF; };
     Picture picture;
-    loadPhotoByPath(folder.write("large.bmp", testing::bmp24(1400, 1200, rgb)), picture);
+    loadPhotoByPath(folder.file("large.bmp", testing::bmp24(1400, 1200, rgb)), picture);
     ASSERT_EQ(picture.width(), 1400);
     ASSERT_EQ(picture.height(), 1200);
     for (auto [x, y] : {std::pair{0, 0}, {1399, 0}, {0, 1199}, {1399, 1199}, {700, 600}})
@@ -211,10 +234,10 @@ TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
         {"directory-at-end.tif", tiffStart(static_cast<uint32_t>(kFileSize - directory.size())),
          directory},
     };
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        const std::string path = folder.path(file.name);
+        const std::string path = folder / file.name;
         // The header, holes up to the file's size (no disk is taken for them), the end.
         {
             std::ofstream out(path, std::ios::binary);
@@ -237,7 +260,7 @@ TEST(PhotoLoader, AHeaderClaimingTooMuchIsRefusedBeforeTheRestIsRead) {
     // from its start.
     const Bytes behindMarkers = jpegClaiming(16, 16, 3);
     Picture loaded, decoded;
-    loadPhotoByPath(folder.write("small-behind-markers.jpg", behindMarkers), loaded);
+    loadPhotoByPath(folder.file("small-behind-markers.jpg", behindMarkers), loaded);
     decodeInto(*makeJpegDecoder(behindMarkers.data(), behindMarkers.size()), decoded);
     ASSERT_EQ(loaded.width(), 16);
     EXPECT_EQ(testing::allPixels(loaded), testing::allPixels(decoded));
@@ -247,12 +270,12 @@ TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
     // Each load through the shared buffer gives what a load with a buffer of its own gives: a
     // file cut short after a whole one must not decode the whole one's bytes beyond its end, and a
     // small file after a large one lets most of the large one's memory go.
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     const Bytes whole = encodeJpeg(1600, 1200, JCS_RGB, 3, cameraLikeSamples(1600, 1200));
-    const std::string wholePath = folder.write("whole.jpg", whole);
+    const std::string wholePath = folder.file("whole.jpg", whole);
     const std::string cutPath =
-        folder.write("cut.jpg", Bytes(whole.begin(), whole.begin() + whole.size() * 7 / 10));
-    const std::string smallPath = folder.write("small.bmp", kRedPixels);
+        folder.file("cut.jpg", Bytes(whole.begin(), whole.begin() + whole.size() * 7 / 10));
+    const std::string smallPath = folder.file("small.bmp", kRedPixels);
     FileBuffer buffer;
     size_t wholeCapacity = 0;
     for (const std::string& path : {wholePath, cutPath, smallPath, wholePath, cutPath}) {
@@ -271,28 +294,28 @@ TEST(PhotoLoader, OneFileBufferServesLoadsOfAnySizeInTurn) {
 }
 
 TEST(PhotoLoader, FailuresGiveTheirMessagesAndLeaveThePictureAsItWas) {
-    TempFolder folder;
-    const std::string missing = folder.path("missing.jpg");
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    const std::string missing = folder / "missing.jpg";
     struct Case {
         std::string path;
         std::string message;
     };
     const Case readErrors[] = {
-        {folder.write("ten.jpg", Bytes(10, 'B')), "Stream read error"},
-        {folder.write("ten.bmp", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), "Stream read error"},
-        {folder.write("ten.txt", Bytes(10, 0)), "Stream read error"},
+        {folder.file("ten.jpg", Bytes(10, 'B')), "Stream read error"},
+        {folder.file("ten.bmp", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), "Stream read error"},
+        {folder.file("ten.txt", Bytes(10, 0)), "Stream read error"},
     };
     const Case graphicErrors[] = {
-        {folder.write("notes.txt", text()), "Unknown picture file extension (.txt)"},
-        {folder.write("notes.TxT", text()), "Unknown picture file extension (.TxT)"},
-        {folder.write("photo", text()), "Unknown picture file extension (.)"},
-        {folder.write("photo.", text()), "Unknown picture file extension (.)"},
-        {folder.write("image.dib", text()), "Unknown picture file extension (.dib)"},
-        {folder.write("fake.bmp", text()), "Bitmap image is not valid"},
+        {folder.file("notes.txt", text()), "Unknown picture file extension (.txt)"},
+        {folder.file("notes.TxT", text()), "Unknown picture file extension (.TxT)"},
+        {folder.file("photo", text()), "Unknown picture file extension (.)"},
+        {folder.file("photo.", text()), "Unknown picture file extension (.)"},
+        {folder.file("image.dib", text()), "Unknown picture file extension (.dib)"},
+        {folder.file("fake.bmp", text()), "Bitmap image is not valid"},
     };
     // Only regular files are photos: a pipe without a writer or a device would wait or run for
     // ever, so they are refused at once.
-    const std::string pipe = folder.path("pipe.jpg");
+    const std::string pipe = folder / "pipe.jpg";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Case openErrors[] = {
         {missing, "Cannot open file \"" + missing + "\". No such file or directory"},
@@ -331,8 +354,8 @@ class WorkingFolder {
 };
 
 TEST(PhotoLoader, RelativePathIsTakenAgainstTheWorkingFolderAndShownInFull) {
-    TempFolder folder;
-    folder.write("here.bmp", kRedPixels);
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    folder.file("here.bmp", kRedPixels);
     Picture picture;
     std::string message;
     {
@@ -349,7 +372,7 @@ TEST(PhotoLoader, RelativePathIsTakenAgainstTheWorkingFolderAndShownInFull) {
 }
 
 TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     // a PNG named as a JPEG reaches the JPEG decoder, which finds no start-of-image marker
     Bytes png(60, 0);
     const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -357,7 +380,7 @@ TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
     for (const char* name : {"x.jpg", "PHOTO.JPG", "x.jfif"}) {
         Picture picture = previousPhoto();
         try {
-            loadPhotoByPath(folder.write(name, png), picture);
+            loadPhotoByPath(folder.file(name, png), picture);
             ADD_FAILURE() << name << " loaded";
         } catch (const EJPEG& e) {
             EXPECT_EQ(e.code(), 53) << name;
@@ -367,7 +390,7 @@ TEST(PhotoLoader, OtherFilesGoToTheDecoderTheirExtensionNames) {
     }
     for (const char* name : {"x.png", "x.gif", "x.tif", "x.TIFF"}) {
         Picture picture = previousPhoto();
-        EXPECT_THROW(loadPhotoByPath(folder.write(name, text()), picture), EInvalidGraphic) << name;
+        EXPECT_THROW(loadPhotoByPath(folder.file(name, text()), picture), EInvalidGraphic) << name;
         expectPreviousPhoto(picture);
     }
 }

@@ -6,12 +6,13 @@
 #include <QTest>
 
 #include "platform/core/errors.h"
+#include "tests/scratch_folder.h"
 #include "view_fixtures.h"
 
 namespace vantoro {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 QRgb shotAt(const QImage& shot, int x, int y) {
     return shot.pixel(x, y);
@@ -48,7 +49,7 @@ uint32_t pattern(int x, int y) {
 }
 
 TEST(PhotoView, ShowsThePictureFittedAndCentredOnTheViewColour) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     struct Case {
         int width, height;
         QRect rect;  // where the picture shows; empty: nowhere
@@ -62,23 +63,23 @@ TEST(PhotoView, ShowsThePictureFittedAndCentredOnTheViewColour) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         PhotoView view;
         view.resize(317, 317);
-        view.showPhoto(folder.write("photo.bmp", testing::bmp24(c.width, c.height, pattern)));
+        view.showPhoto(folder.file("photo.bmp", testing::bmp24(c.width, c.height, pattern)));
         const QImage normal = shot(view);
         ASSERT_EQ(normal.size(), QSize(317, 317));
         auto drawn = [](int x, int y) { return 0xFF000000 | pattern(x, y); };
         expectShows(normal, c.rect, buttonFace(view), drawn);
-        view.setViewColor(PhotoView::ViewColor::Black);
+        view.setViewColour(PhotoView::ViewColour::Black);
         expectShows(shot(view), c.rect, qRgb(0, 0, 0), drawn);
     }
 }
 
 TEST(PhotoView, ShrinksWithNearestNeighbourUntilTheSetUpAndWithTheBoxFilterAfter) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     // one-pixel squares: nearest neighbour takes every other pixel, always black; the box filter
     // averages two black and two white to 127.5, rounded up
-    const std::string checks = folder.write(
-        "checks.bmp",
-        testing::bmp24(634, 634, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }));
+    const std::string checks = folder.file("checks.bmp", testing::bmp24(634, 634, [](int x, int y) {
+                                               return (x + y) % 2 ? 0xFFFFFFu : 0u;
+                                           }));
     PhotoView view;
     view.resize(317, 317);
     view.showPhoto(checks);
@@ -90,17 +91,17 @@ TEST(PhotoView, ShrinksWithNearestNeighbourUntilTheSetUpAndWithTheBoxFilterAfter
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(128, 128, 128); });
 
     // the filter stays for later loads that do not put it in use again
-    view.showPhoto(folder.write("other.bmp", testing::bmp24(634, 634, [](int x, int y) {
-                                    return (x + y) % 2 ? 0u : 0xFFFFFFu;
-                                })));
+    view.showPhoto(folder.file("other.bmp", testing::bmp24(634, 634, [](int x, int y) {
+                                   return (x + y) % 2 ? 0u : 0xFFFFFFu;
+                               })));
     expectShows(shot(view), QRect(0, 0, 317, 317), 0, [](int, int) { return qRgb(128, 128, 128); });
 }
 
 TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     PhotoView view;
     view.resize(317, 317);
-    view.showPhoto(folder.write("a.bmp", testing::bmp24(400, 300, pattern)));
+    view.showPhoto(folder.file("a.bmp", testing::bmp24(400, 300, pattern)));
     shot(view);
     const qint64 first = view.fittedImage().cacheKey();
     EXPECT_EQ(view.fitted().rect, (FitRect{0, 39, 317, 238}));
@@ -109,7 +110,7 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
     view.update();
     shot(view);
     EXPECT_EQ(view.fittedImage().cacheKey(), first) << "repaint without a change";
-    view.setViewColor(PhotoView::ViewColor::Black);
+    view.setViewColour(PhotoView::ViewColour::Black);
     EXPECT_EQ(shotAt(shot(view), 0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(view.fittedImage().cacheKey(), first) << "the colour lies around the picture";
 
@@ -124,24 +125,24 @@ TEST(PhotoView, WorksOutTheFittedPictureOnlyAfterAChange) {
     view.resize(400, 300);
     expectWorkedOutAgain("size");
     EXPECT_EQ(view.fitted().rect, (FitRect{0, 0, 400, 300}));
-    view.showPhoto(folder.write("b.bmp", testing::bmp24(40, 30, pattern)));
+    view.showPhoto(folder.file("b.bmp", testing::bmp24(40, 30, pattern)));
     expectWorkedOutAgain("picture");
     EXPECT_EQ(view.fitted().rect, (FitRect{180, 135, 40, 30}));
 }
 
 TEST(PhotoView, FailedLoadShowsWhatThePictureHoldsAfterIt) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     PhotoView view;
     view.resize(317, 317);
-    view.setViewColor(PhotoView::ViewColor::Black);
-    view.showPhoto(folder.write("a.bmp", testing::bmp24(10, 10, pattern)));
-    EXPECT_THROW(view.showPhoto(folder.path("missing.bmp")), EFOpenError);
+    view.setViewColour(PhotoView::ViewColour::Black);
+    view.showPhoto(folder.file("a.bmp", testing::bmp24(10, 10, pattern)));
+    EXPECT_THROW(view.showPhoto(folder / "missing.bmp"), EFOpenError);
     EXPECT_EQ(shotAt(shot(view), 153 + 1, 153 + 2), 0xFF000000 | pattern(1, 2));
 
     // a 32-bit bitmap cut after its first (bottom) row: 2 x 3, one row of white
     const testing::Bytes cut =
         testing::makeBmp({.width = 2, .height = 3, .bits = 32, .pixels = testing::Bytes(8, 0xFF)});
-    EXPECT_THROW(view.showPhoto(folder.write("cut.bmp", cut)), EReadError);
+    EXPECT_THROW(view.showPhoto(folder.file("cut.bmp", cut)), EReadError);
     expectShows(shot(view), QRect(157, 157, 2, 3), qRgb(0, 0, 0),
                 [](int, int y) { return y == 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
 }

@@ -55,8 +55,8 @@ void expectDrawnAlike(Picture filled, Picture held, int orientation, const std::
     ASSERT_EQ(testing::allPixels(filled), testing::allPixels(held)) << what;
     for (const ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
         for (const auto& [w, h] : {std::pair{50, 64}, {17, 23}, {5, 3}, {1, 1}}) {
-            EXPECT_EQ(testing::allPixels(fitIntoView(filled, w, h, filter).image),
-                      testing::allPixels(fitIntoView(held, w, h, filter).image))
+            EXPECT_EQ(testing::allPixels(fitIntoView(filled, w, h, filter).picture),
+                      testing::allPixels(fitIntoView(held, w, h, filter).picture))
                 << what << ", orientation " << orientation << ", " << w << " x " << h
                 << (filter == ScalingFilter::Box ? " box" : " nearest");
         }
@@ -231,7 +231,7 @@ TEST(Picture, OneColourHoldsNoRaster) {
     EXPECT_EQ(picture.pixel(3999, 2999), 0xFFFFFFFFu);
     const FittedPicture fitted = fitIntoView(picture, 317, 317, ScalingFilter::Box);
     EXPECT_EQ(fitted.rect, (FitRect{0, 39, 317, 238}));
-    EXPECT_EQ(testing::allPixels(fitted.image), std::vector<uint32_t>(317 * 238, 0xFFFFFFFFu));
+    EXPECT_EQ(testing::allPixels(fitted.picture), std::vector<uint32_t>(317 * 238, 0xFFFFFFFFu));
 }
 
 }  // namespace

@@ -1,79 +1,17 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "picture_colours.h"
 #include "platform/core/errors.h"
+#include "png_fixtures.h"
 #include "view/core/decoders.h"
 #include "view/core/picture.h"
 #include "whole_file_decoders.h"
 
 namespace vantoro {
 namespace {
-
-// What a fixture holds: samples row by row (each sample as a number of the file's bit depth),
-// and optionally a palette and a tRNS chunk.
-struct PngSpec {
-    int width = 4;
-    int height = 2;
-    int colourType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    bool interlaced = false;
-    std::vector<int> samples;
-    std::vector<png_color> palette;
-    std::vector<png_byte> paletteAlpha;  // tRNS of a palette file
-    bool keyed = false;                  // tRNS of a grey or RGB file
-    png_color_16 key{};
-};
-
-void appendToBytes(png_structp png, png_bytep data, png_size_t size) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + size);
-}
-
-Bytes encodePng(const PngSpec& fixture) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendToBytes, nullptr);
-    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
-                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!fixture.palette.empty()) {
-        png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
-    }
-    if (!fixture.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, fixture.paletteAlpha.data(),
-                     static_cast<int>(fixture.paletteAlpha.size()), nullptr);
-    }
-    if (fixture.keyed) png_set_tRNS(png, info, nullptr, 0, &fixture.key);
-    png_write_info(png, info);
-
-    const int channels = png_get_channels(png, info);
-    const size_t perRow = static_cast<size_t>(fixture.width) * channels;
-    std::vector<Bytes> rows(fixture.height, Bytes(png_get_rowbytes(png, info), 0));
-    for (int y = 0; y < fixture.height; ++y) {
-        for (size_t i = 0; i < perRow; ++i) {
-            const int v = fixture.samples[y * perRow + i];
-            if (fixture.bitDepth == 16) {
-                rows[y][2 * i] = static_cast<uint8_t>(v >> 8);
-                rows[y][2 * i + 1] = static_cast<uint8_t>(v);
-            } else {
-                // Packed depths: the leftmost sample in the high bits.
-                const size_t bit = i * fixture.bitDepth;
-                rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - fixture.bitDepth - bit % 8));
-            }
-        }
-    }
-    std::vector<png_bytep> pointers;
-    for (Bytes& row : rows) pointers.push_back(row.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 struct DecodeCase {
     const char* name;

@@ -12,6 +12,7 @@
 
 #include "picture_colours.h"
 #include "platform/core/errors.h"
+#include "tests/scratch_folder.h"
 #include "view/core/decoders.h"
 #include "view/core/picture.h"
 #include "whole_file_decoders.h"
@@ -21,21 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        path_ = fs::temp_directory_path() / ("vantoro-tiff-" + std::to_string(getpid()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path file(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using testing::ScratchFolder;
 
 // Samples of pixel (x, y) at full range for the bit depth, in the file's sample order.
 using SampleSource = std::function<std::vector<int>(int x, int y)>;
@@ -225,10 +212,10 @@ constexpr int kWidth = 20;
 constexpr int kHeight = 18;
 
 TEST(TiffDecoder, DecodesEveryLayout) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Use::Aside);
     for (const Case& c : decodeCases()) {
         SCOPED_TRACE(c.name);
-        const fs::path path = folder.file("photo.tif");
+        const fs::path path = folder / "photo.tif";
         TIFF* tif = TIFFOpen(path.c_str(), "w");
         ASSERT_NE(tif, nullptr);
         writeImage(tif, c.layout, kWidth, kHeight, c.samples);
@@ -248,8 +235,8 @@ TEST(TiffDecoder, DecodesEveryLayout) {
 }
 
 TEST(TiffDecoder, ShowsTheFirstImageOnly) {
-    TempFolder folder;
-    const fs::path path = folder.file("pages.tif");
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    const fs::path path = folder / "pages.tif";
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
     const Layout grey{PHOTOMETRIC_MINISBLACK, 1, 8};
@@ -286,8 +273,8 @@ void movePastTheEnd(Bytes& file) {
 }
 
 TEST(TiffDecoder, RejectedFileLeavesThePictureAsItWasAndNamesTheFormat) {
-    TempFolder folder;
-    const fs::path path = folder.file("photo.tif");
+    ScratchFolder folder(ScratchFolder::Use::Aside);
+    const fs::path path = folder / "photo.tif";
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
     writeImage(tif, Layout{}, 64, 64, [](int x, int y) {

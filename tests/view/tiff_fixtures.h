@@ -3,22 +3,19 @@
 // wants them.
 
 #include <tiffio.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "picture_colours.h"
+#include "tests/scratch_folder.h"
 
 namespace vantoro {
 
 inline Bytes rgbTiff(int width, int height, const std::function<Colour(int x, int y)>& colourAt,
                      const std::function<void(TIFF*)>& moreTags = {}) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("vantoro-fixture-" + std::to_string(getpid()) + ".tiff");
+    const testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
+    const std::string path = folder / "fixture.tiff";
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
@@ -39,10 +36,8 @@ inline Bytes rgbTiff(int width, int height, const std::function<Colour(int x, in
         TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
     }
     TIFFClose(tif);
-    std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
-    return file;
+    const std::string file = testing::readBytes(path);
+    return Bytes(file.begin(), file.end());
 }
 
 }  // namespace vantoro

@@ -1,14 +1,9 @@
 #pragma once
 // Small fixtures for the view's tests: bitmap files written byte by byte, pictures made pixel by
-// pixel, temporary folders.
-
-#include <unistd.h>
+// pixel. Their files go into tests/scratch_folder.h's ScratchFolder, aside.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,37 +133,5 @@ inline Bytes bmp24(int width, int height, const std::function<uint32_t(int, int)
     }
     return makeBmp(layout);
 }
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantoro-view-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // The full path of name inside the folder, written with bytes.
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string full = path(name);
-        std::ofstream(full, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return full;
-    }
-    std::string path(const std::string& name = {}) const {
-        return name.empty() ? path_ : path_ + "/" + name;
-    }
-
-  private:
-    std::string path_;
-};
 
 }  // namespace vantoro::testing

@@ -359,7 +359,8 @@ class BmpDecoder final : public FileDecoder {
   public:
     BmpDecoder(const uint8_t* data, size_t size) : in_(data, size) {}
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         h_ = parseHeader(in_);
         if (h_.headerSize >= kInfoHeaderSize && h_.bitCount == 32 && h_.compression == kRgb &&
             h_.planes == 1) {
@@ -378,7 +379,7 @@ class BmpDecoder final : public FileDecoder {
         return header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         switch (layout_) {
             case Layout::Straight32:
                 return decodeStraight32(in_, h_, picture);
@@ -394,7 +395,6 @@ class BmpDecoder final : public FileDecoder {
     // Only the straight copy fails after the header, and it keeps what it read.
     bool mayRejectPixels() const override { return false; }
 
-  private:
     ByteReader in_;
     Header h_;
     Layout layout_ = Layout::Uncompressed;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/photo_formats.h"
+
 namespace vantoro {
 
 // Reads up to `count` bytes at `offset` of the file into `out`; returns how many came (fewer at
@@ -17,8 +19,6 @@ struct ClaimedSize {
     int64_t width = 0;
     int64_t height = 0;
 };
-
-enum class PhotoFormat { Bmp, Jpeg, Png, Gif, Tiff };
 
 // The size the header of a file of this format claims for its picture, as its decoder would size
 // the raster, or nothing when the header cannot say (damaged, a size left to the data, the

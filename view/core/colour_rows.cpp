@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "view/core/decoders.h"
+
 namespace vantoro {
 
 namespace {
@@ -76,17 +78,17 @@ void ColourRows::take(Picture& picture, int y, int count) {
 bool ColourRows::fill(Picture& picture, const DataEnd& end, const std::function<void(int)>&) {
     if (end.withoutData) {
         if (state_ == State::OneColour) picture.setTopRows(end.y, colour_);
-        picture.fillFrom(end.y, end.centreColour);
+        holdUnmade(picture, {end.y, picture.height(), end.centreColour});
         return true;
     }
-    if (state_ == State::OneColour) {
-        picture.fill(colour_);
+    if (state_ == State::OneColour) {  // the rows read and the fill, every one that colour
+        holdUnmade(picture, {0, picture.height(), colour_});
         return true;
     }
     const int lastRead = std::max(picture.topRows(), end.y - end.rowsShowingFill);
     uint32_t shown = 0;
     if (!oneColour(picture, lastRead, end.y, shown)) return false;
-    picture.fillFrom(end.y, shown);
+    holdUnmade(picture, {end.y, picture.height(), shown});
     return true;
 }
 

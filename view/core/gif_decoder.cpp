@@ -83,7 +83,8 @@ class GifDecoder final : public FileDecoder {
   public:
     GifDecoder(const uint8_t* data, size_t size) : reader_(data, size) {}
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         int error = 0;
         gif_.reset(DGifOpen(&reader_, readFromMemory, &error));
         if (!gif_) reject();
@@ -105,7 +106,7 @@ class GifDecoder final : public FileDecoder {
         return header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         PixelsOutcome outcome = rejectedOnInvalidGraphic([&] { drawFirstImage(picture); });
         // The screen above and below the image stays as it started, black: it needs no rows of its
         // own.
@@ -118,7 +119,6 @@ class GifDecoder final : public FileDecoder {
 
     bool mayRejectPixels() const override { return true; }
 
-  private:
     const ColorMapObject* colours() const {
         return gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "view/core/decoders.h"
+
 namespace vantoro {
 
 namespace {
@@ -138,7 +140,7 @@ void GreyRows::fillWith(Picture& picture, int y, uint8_t sample,
         if (repeats) {
             // Rows at + 1 and at + 2 come from the states that made rows at - 1 and at, and leave
             // the same states again, and so on.
-            picture.fillFromRows(at + 1, picture.scanLine(at - 1), 2);
+            holdUnmade(picture, {at + 1, picture.height(), 0, 2});
             return;
         }
     }

@@ -153,7 +153,8 @@ class JpegDecoder final : public FileDecoder {
         std::free(profile_);
     }
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         if (!readLibraryHeader()) throw EJPEG(errors_.library.msg_code);
         PhotoHeader header;
         header.width = static_cast<int>(cinfo_.image_width);
@@ -164,7 +165,7 @@ class JpegDecoder final : public FileDecoder {
         return header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         if (grey_) {
             sink_ = std::make_unique<GreyRows>(picture.width(), kBandRows);
         } else {
@@ -184,7 +185,6 @@ class JpegDecoder final : public FileDecoder {
     bool mayRejectPixels() const override { return false; }
     bool tellsFinishedRows() const override { return true; }
 
-  private:
     // Where the decoding of the pixels is: reading the image data, or past their end, where the
     // rows the library would still make were looked at once.
     enum class State { Reading, PastDataEnd };

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
+#include "platform/core/photo_formats.h"
 #include "view/core/claimed_size.h"
 #include "view/core/decoders.h"
 #include "view/core/photo_memory.h"
@@ -23,69 +23,23 @@ constexpr size_t kMinimumSize = 54;
 // markers and a TIFF's directory further on, which are read where they lie.
 constexpr size_t kHeadSize = 64 * 1024;
 
-// Sizes the raster the pixels go into to the header's size. When it cannot be made the view's
-// picture goes empty, whether or not it is that raster: setSize empties its own picture first.
-void sizeRaster(Picture& raster, Picture& view, const PhotoHeader& header) {
-    try {
-        if (header.startsBlack) {
-            raster.setSizeZeroed(header.width, header.height);
-        } else {
-            raster.setSize(header.width, header.height);
-        }
-    } catch (const EOutOfResources&) {
-        view.clear();
-        throw;
+// The decoder of each format; which extensions name a format is the table of
+// platform/core/photo_formats.h, which the folder scan reads too. A format without a decoder here
+// is a compiler warning.
+DecoderFactory decoderOf(PhotoFormat format) {
+    switch (format) {
+        case PhotoFormat::Bmp:
+            return makeBmpDecoder;
+        case PhotoFormat::Jpeg:
+            return makeJpegDecoder;
+        case PhotoFormat::Png:
+            return makePngDecoder;
+        case PhotoFormat::Gif:
+            return makeGifDecoder;
+        case PhotoFormat::Tiff:
+            return makeTiffDecoder;
     }
-}
-
-struct DecoderEntry {
-    std::string_view extension;
-    DecoderFactory make;
-    PhotoFormat format;
-};
-
-// A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
-// valid.
-constexpr DecoderEntry kDecoders[] = {
-    {"jpg", makeJpegDecoder, PhotoFormat::Jpeg},  {"jpeg", makeJpegDecoder, PhotoFormat::Jpeg},
-    {"jfif", makeJpegDecoder, PhotoFormat::Jpeg}, {"jpe", makeJpegDecoder, PhotoFormat::Jpeg},
-    {"png", makePngDecoder, PhotoFormat::Png},    {"gif", makeGifDecoder, PhotoFormat::Gif},
-    {"tiff", makeTiffDecoder, PhotoFormat::Tiff}, {"tif", makeTiffDecoder, PhotoFormat::Tiff},
-    {"bmp", makeBmpDecoder, PhotoFormat::Bmp},
-};
-
-const DecoderEntry* entryFor(std::string_view extension) {
-    for (const DecoderEntry& entry : kDecoders)
-        if (equalIgnoringAsciiCase(entry.extension, extension)) return &entry;
-    return nullptr;
-}
-
-// Decodes the pixels into target with the watcher told, which is told of the end on every way out.
-PixelsOutcome watchedPixels(FileDecoder& decoder, const PhotoHeader& header, Picture& target,
-                            PixelsWatcher* watcher) {
-    if (watcher == nullptr || !decoder.tellsFinishedRows()) return decoder.decodePixels(target);
-    struct EndTold {
-        PixelsWatcher* watcher;
-        ~EndTold() { watcher->ended(); }
-    } endTold{watcher};
-    decoder.watchPixels(watcher);
-    watcher->started(header, target);
-    return decoder.decodePixels(target);
-}
-
-// The rows a decoder did not make, as the colour it gives them, held apart: from the top, to the
-// bottom, or as blank runs in between.
-void holdUnmade(Picture& picture, const std::vector<UnmadeRows>& unmade) {
-    for (const UnmadeRows& rows : unmade) {
-        if (rows.end <= rows.first) continue;
-        if (rows.end >= picture.height()) {
-            picture.fillFrom(rows.first, rows.colour);
-        } else if (rows.first == 0) {
-            picture.setTopRows(rows.end, rows.colour);
-        } else {
-            picture.setBlankRows(rows.first, rows.end, rows.colour);
-        }
-    }
+    return makeBmpDecoder;  // not reached: every format is above
 }
 
 }  // namespace
@@ -105,34 +59,6 @@ uint8_t* FileBuffer::room(size_t bytes, size_t kept) {
     return memory_.get();
 }
 
-void decodeInto(FileDecoder& decoder, Picture& picture, PixelsWatcher* watcher) {
-    const PhotoHeader header = decoder.readHeader();
-    PixelsOutcome outcome;
-    if (decoder.mayRejectPixels()) {
-        Picture fresh;
-        sizeRaster(fresh, picture, header);
-        outcome = watchedPixels(decoder, header, fresh, watcher);
-        if (outcome.end != PixelsEnd::Rejected) picture = std::move(fresh);
-    } else {
-        sizeRaster(picture, picture, header);
-        outcome = watchedPixels(decoder, header, picture, watcher);
-    }
-    switch (outcome.end) {
-        case PixelsEnd::Complete:
-        case PixelsEnd::Partial:
-            holdUnmade(picture, outcome.unmade);
-            picture.setOrientation(header.orientation);
-            picture.setColourProfile(header.colourProfile);
-            break;
-        case PixelsEnd::Damaged:
-            picture.fill(0xFFFFFFFF);
-            break;
-        case PixelsEnd::Rejected:
-            break;
-    }
-    if (outcome.error) std::rethrow_exception(outcome.error);
-}
-
 std::string extensionOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -147,13 +73,13 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
     std::string head(kHeadSize, '\0');
     head.resize(file.read(head.data(), kHeadSize));
     if (head.size() < kMinimumSize) throw EReadError();
-    DecoderFactory make = makeBmpDecoder;
+    // A ".bmp" file that does not begin "BM" reaches the bitmap decoder only to be refused as not
+    // valid.
     PhotoFormat format = PhotoFormat::Bmp;
     if (head[0] != 'B' || head[1] != 'M') {
         const std::string extension = extensionOf(path);
-        const DecoderEntry* entry = entryFor(extension);
+        const PhotoExtension* entry = photoExtension(extension);
         if (!entry) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
-        make = entry->make;
         format = entry->format;
     }
     // A header claiming a picture no raster could hold is refused as the raster would be, before
@@ -184,7 +110,7 @@ void loadPhotoByPath(const std::string& path, Picture& picture, PixelsWatcher* w
         kept = capacity;
         return reinterpret_cast<char*>(data);
     });
-    decodeInto(*make(data, size), picture, watcher);
+    decodeInto(*decoderOf(format)(data, size), picture, watcher);
 }
 
 }  // namespace vantoro

@@ -1,6 +1,7 @@
 #pragma once
 // Loading a photo file into the view's picture: a file beginning "BM" is a bitmap whatever its
-// name; any other file goes to the decoder its extension names.
+// name; any other file goes to the decoder its extension names (the extensions are the table of
+// platform/core/photo_formats.h).
 
 #include <cstddef>
 #include <cstdint>

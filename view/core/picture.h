@@ -56,7 +56,7 @@ class Picture {
     // Like setSize, with every byte 0 (black, fourth byte 0). Large rasters come zeroed from the
     // system, and the pages a decoder never writes take no memory, but only until they are read:
     // reading them can take real pages. So the rows a decoder leaves unwritten are to be held
-    // apart (setTopRows, fillFrom, setBlankRows), and a small damaged file that claims a huge
+    // apart (holdUnmade, view/core/decoders.h), and a small damaged file that claims a huge
     // picture then costs next to nothing.
     void setSizeZeroed(int width, int height);
     // How the raster is to be turned to stand upright (1 to 8, see view/core/orientation.h); 1 for

@@ -39,7 +39,8 @@ class PngDecoder final : public FileDecoder {
         if (png_ != nullptr) png_destroy_read_struct(&png_, &info_, nullptr);
     }
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         if (!readInfo()) throw EInvalidGraphic(kNotValid);
         PhotoHeader header;
         header.width = static_cast<int>(png_get_image_width(png_, info_));
@@ -48,7 +49,7 @@ class PngDecoder final : public FileDecoder {
         return header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         if (!readRows(picture))
             return {PixelsEnd::Rejected, std::make_exception_ptr(EInvalidGraphic(kNotValid)), {}};
         if (keyedColour_) {
@@ -64,7 +65,6 @@ class PngDecoder final : public FileDecoder {
 
     bool mayRejectPixels() const override { return true; }
 
-  private:
     // Reads up to the image data and sets the rows to come out as 4-byte blue, green, red,
     // fourth-byte pixels. Returns false when libpng rejects the file.
     bool readInfo() {

@@ -84,9 +84,9 @@ struct ConstRaster {
     const RowsApart* below = nullptr;  // rows [below->first, height), when any
     const BlankRows* blank = nullptr;  // runs among the stored rows, when any
 
-    // The stored rows are [storedFrom(), storedTo()).
-    int storedFrom() const { return above != nullptr ? above->end : 0; }
-    int storedTo() const { return below != nullptr ? below->first : height; }
+    // The stored rows are [topRows(), storedRows()), as Picture counts them.
+    int topRows() const { return above != nullptr ? above->end : 0; }
+    int storedRows() const { return below != nullptr ? below->first : height; }
     // Row y, wherever it is held: the one look-up of a row.
     const uint8_t* row(int y) const {
         if (above != nullptr && y < above->end) return above->row(y);

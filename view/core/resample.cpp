@@ -189,12 +189,12 @@ template <class Acc>
 void sumRows(const ConstRaster& source, Span rows, Acc* __restrict sums) {
     const size_t n = static_cast<size_t>(source.width) * 4;
     const int end = rows.first + rows.count;
-    const int storedFrom = std::clamp(source.storedFrom(), rows.first, end);
-    const int storedTo = std::clamp(source.storedTo(), storedFrom, end);
+    const int top = std::clamp(source.topRows(), rows.first, end);
+    const int stored = std::clamp(source.storedRows(), top, end);
     bool start = true;
-    if (storedFrom > rows.first) addApart(*source.above, rows.first, storedFrom, start, n, sums);
-    if (storedTo > storedFrom) addStored(source, storedFrom, storedTo, start, n, sums);
-    if (end > storedTo) addApart(*source.below, storedTo, end, start, n, sums);
+    if (top > rows.first) addApart(*source.above, rows.first, top, start, n, sums);
+    if (stored > top) addStored(source, top, stored, start, n, sums);
+    if (end > stored) addApart(*source.below, stored, end, start, n, sums);
 }
 
 // The colour of a destination row whose footprint lies wholly within one blank run, else nullptr:
@@ -343,7 +343,7 @@ void boxLargeFootprints(const ConstRaster& source, const Raster& destination,
 }
 
 bool drawable(const ConstRaster& source, const Raster& destination) {
-    const bool held = source.storedTo() > source.storedFrom()
+    const bool held = source.storedRows() > source.topRows()
                           ? source.bits != nullptr
                           : source.above != nullptr || source.below != nullptr;
     return held && destination.bits && source.width > 0 && source.height > 0 &&
@@ -488,7 +488,7 @@ void scaleWhole(ScalingFilter filter, const ConstRaster& source, const Raster& d
     if (!drawable(source, destination)) return;
     const BandScaler scaler(filter, source.width, source.height, destination.width,
                             destination.height);
-    inParts(destination.height, int64_t{source.width} * (source.storedTo() - source.storedFrom()),
+    inParts(destination.height, int64_t{source.width} * (source.storedRows() - source.topRows()),
             [&](int from, int to) { scaler.scale(source, destination, from, to); });
 }
 

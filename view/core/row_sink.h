@@ -33,7 +33,8 @@ class RowSink {
     virtual void take(Picture& picture, int y, int count) = 0;
     // Whether the rows taken are held apart, and so not final in the picture yet.
     virtual bool holding() const = 0;
-    // Makes the rows from end.y on as the data end shows them, telling `finished` of rows made in
+    // Makes the rows from end.y on as the data end shows them (what it holds apart, through
+    // holdUnmade of view/core/decoders.h), telling `finished` of rows made in
     // the raster; false, with nothing changed, when the rows read do not show the library's fill.
     virtual bool fill(Picture& picture, const DataEnd& end,
                       const std::function<void(int rows)>& finished) = 0;

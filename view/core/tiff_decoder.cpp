@@ -179,7 +179,8 @@ class TiffDecoder final : public FileDecoder {
   public:
     TiffDecoder(const uint8_t* data, size_t size) : reader_(data, size) {}
 
-    PhotoHeader readHeader() override {
+  private:
+    PhotoHeader onReadHeader() override {
         tif_ = openInMemory(reader_);
         if (!tif_) reject();
         uint32_t width = 0;
@@ -206,7 +207,7 @@ class TiffDecoder final : public FileDecoder {
         return header;
     }
 
-    PixelsOutcome decodePixels(Picture& picture) override {
+    PixelsOutcome onDecodePixels(Picture& picture) override {
         return rejectedOnInvalidGraphic([&] {
             if (isGrey16Tiled(tif_.get())) {
                 readGrey16Tiles(tif_.get(), picture);
@@ -218,7 +219,6 @@ class TiffDecoder final : public FileDecoder {
 
     bool mayRejectPixels() const override { return true; }
 
-  private:
     // The reader packs each pixel as a 32-bit R, G, B, A value, the same size as the picture's
     // pixel, so it writes straight into the raster and each pixel is reordered in place.
     void readRgba(Picture& picture) {

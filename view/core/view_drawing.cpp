@@ -111,13 +111,13 @@ class FitWhileDecoding final : public PixelsWatcher {
                        swapped ? picture.width() : picture.height());
         if (!rect.drawn()) return;
         try {
-            fitted_.image.setSize(rect.width, rect.height);
+            fitted_.picture.setSize(rect.width, rect.height);
         } catch (const std::exception&) {
             return;  // the fit after the load finds no memory either
         }
         fitted_.rect = rect;
-        const Raster fitted{fitted_.image.scanLine(0), rect.width, rect.height,
-                            fitted_.image.bytesPerLine()};
+        const Raster fitted{fitted_.picture.scanLine(0), rect.width, rect.height,
+                            fitted_.picture.bytesPerLine()};
         scaled_.emplace(orientation, fitted);
         scaler_.emplace(filter_, picture.width(), picture.height(), scaled_->raster.width,
                         scaled_->raster.height);
@@ -164,8 +164,8 @@ class FitWhileDecoding final : public PixelsWatcher {
             return fitIntoView(picture, viewWidth_, viewHeight_, filter_);
         const ConstRaster source = picture.raster();
         scaler_->scale(source, scaled_->raster, scaledRows_, scaled_->raster.height);
-        const Raster fitted{fitted_.image.scanLine(0), fitted_.rect.width, fitted_.rect.height,
-                            fitted_.image.bytesPerLine()};
+        const Raster fitted{fitted_.picture.scanLine(0), fitted_.rect.width, fitted_.rect.height,
+                            fitted_.picture.bytesPerLine()};
         finishFitted(*scaled_, picture, fitted, *conversion_, scaledRows_);
         return std::move(fitted_);
     }
@@ -230,12 +230,12 @@ FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,
     fitted.rect = rectInView(picture, viewWidth, viewHeight);
     if (!fitted.rect.drawn()) return fitted;
     try {
-        fitted.image.setSize(fitted.rect.width, fitted.rect.height);
+        fitted.picture.setSize(fitted.rect.width, fitted.rect.height);
     } catch (const std::exception&) {
         return fitted;  // no memory for it: the view shows its colour
     }
-    scaleOpaque(picture, filter, fitted.image.scanLine(0), fitted.rect.width, fitted.rect.height,
-                fitted.image.bytesPerLine());
+    scaleOpaque(picture, filter, fitted.picture.scanLine(0), fitted.rect.width, fitted.rect.height,
+                fitted.picture.bytesPerLine());
     return fitted;
 }
 
@@ -257,14 +257,14 @@ FittedPicture loadAndFit(const std::string& path, Picture& picture, int viewWidt
 void drawViewRow(const FittedPicture& fitted, uint32_t colour, int width, int y, uint8_t* out) {
     const uint32_t pixel = 0xFF000000u | colour;
     const FitRect& rect = fitted.rect;
-    const bool pictureRow = !fitted.image.empty() && y >= rect.top && y < rect.top + rect.height &&
-                            rect.left + rect.width <= width;
+    const bool pictureRow = !fitted.picture.empty() && y >= rect.top &&
+                            y < rect.top + rect.height && rect.left + rect.width <= width;
     const int from = pictureRow ? rect.left : width;
     const int to = pictureRow ? rect.left + rect.width : width;
     for (int x = 0; x < from; ++x) std::memcpy(out + 4 * static_cast<size_t>(x), &pixel, 4);
     if (pictureRow) {
-        std::memcpy(out + 4 * static_cast<size_t>(from), fitted.image.scanLine(y - rect.top),
-                    fitted.image.bytesPerLine());
+        std::memcpy(out + 4 * static_cast<size_t>(from), fitted.picture.scanLine(y - rect.top),
+                    fitted.picture.bytesPerLine());
     }
     for (int x = to; x < width; ++x) std::memcpy(out + 4 * static_cast<size_t>(x), &pixel, 4);
 }

@@ -19,7 +19,7 @@ namespace vantoro {
 // whatever the picture holds there.
 struct FittedPicture {
     FitRect rect;
-    Picture image;
+    Picture picture;
 };
 
 FittedPicture fitIntoView(const Picture& picture, int viewWidth, int viewHeight,

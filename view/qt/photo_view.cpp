@@ -46,15 +46,15 @@ void PhotoView::setFitted(FittedPicture fitted, QSize device) {
     fitted_ = std::move(fitted);
     fittedSize_ = device;
     fittedStale_ = false;
-    const Picture& image = fitted_.image;
-    if (!image.empty()) {
-        fittedImage_ = QImage(image.bits(), image.width(), image.height(),
-                              static_cast<qsizetype>(image.bytesPerLine()), QImage::Format_RGB32);
+    const Picture& picture = fitted_.picture;
+    if (!picture.empty()) {
+        fittedImage_ = QImage(picture.bits(), picture.width(), picture.height(),
+                              static_cast<qsizetype>(picture.bytesPerLine()), QImage::Format_RGB32);
     }
 }
 
-void PhotoView::setViewColor(ViewColor color) {
-    color_ = color;
+void PhotoView::setViewColour(ViewColour colour) {
+    colour_ = colour;
     update();
 }
 
@@ -89,7 +89,7 @@ void PhotoView::paintEvent(QPaintEvent*) {
     }
     // The button face is looked up at every paint, so a change of the system's colours shows.
     const QColor colour =
-        color_ == ViewColor::Black ? QColor(Qt::black) : palette().color(QPalette::Button);
+        colour_ == ViewColour::Black ? QColor(Qt::black) : palette().color(QPalette::Button);
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);  // painting in device pixels from here on

@@ -13,7 +13,7 @@ namespace vantoro {
 class PhotoView : public QWidget {
     Q_OBJECT
   public:
-    enum class ViewColor { ButtonFace, Black };
+    enum class ViewColour { ButtonFace, Black };
 
     explicit PhotoView(QWidget* parent = nullptr);
 
@@ -24,8 +24,8 @@ class PhotoView : public QWidget {
     // Makes the box filter the scaling filter for the rest of the run.
     void useBoxFilter();
 
-    void setViewColor(ViewColor color);
-    ViewColor viewColor() const { return color_; }
+    void setViewColour(ViewColour colour);
+    ViewColour viewColour() const { return colour_; }
 
     const Picture& picture() const { return picture_; }
     ScalingFilter scalingFilter() const { return filter_; }
@@ -53,12 +53,12 @@ class PhotoView : public QWidget {
     QRect deviceArea() const;
     QSize deviceSize() const { return deviceArea().size(); }
 
-    ViewColor color_ = ViewColor::ButtonFace;
+    ViewColour colour_ = ViewColour::ButtonFace;
     Picture picture_;
     FileBuffer fileBuffer_;  // kept for the next load, which then reads into pages already given
     ScalingFilter filter_ = ScalingFilter::Nearest;
     FittedPicture fitted_;
-    QImage fittedImage_;  // wraps fitted_.image without copying it
+    QImage fittedImage_;  // wraps fitted_.picture without copying it
     QSize fittedSize_;
     bool fittedStale_ = true;
 };

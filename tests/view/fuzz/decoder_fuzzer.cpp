@@ -5,18 +5,15 @@
 // Every outcome is allowed except a crash, a hang, a sanitizer report or an exception that is not
 // one of the program's own errors. Whatever the load leaves is then drawn as the view draws it.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "platform/core/errors.h"
+#include "tests/scratch_folder.h"
 #include "tests/view/whole_file_decoders.h"
 #include "view/core/decoders.h"
 #include "view/core/photo_loader.h"
@@ -30,27 +27,6 @@ using namespace vantoro;
 #if defined(VANTORO_FUZZ_LOAD)
 // The loader reads a file; the input becomes one, named with an extension picked by its first byte
 // so that every decoder and the unknown-extension path are reached.
-class ScratchFolder {
-  public:
-    ScratchFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("vantoro-fuzz-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(std::string_view extension) const {
-        std::string name = (path_ / "photo").string();
-        if (!extension.empty()) name += "." + std::string(extension);
-        return name;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
 void run(const uint8_t* data, size_t size, Picture& picture) {
     static constexpr std::string_view kExtensions[] = {"jpg", "JPEG", "png", "gif", "tiff", "tif",
                                                        "bmp", "txt",  "",    "Jpg", "PnG",  "GIF"};
@@ -60,16 +36,14 @@ void run(const uint8_t* data, size_t size, Picture& picture) {
         ++data;
         --size;
     }
-    static const ScratchFolder folder;
-    const std::string path = folder.file(extension);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const testing::ScratchFolder folder(testing::ScratchFolder::Use::Aside);
+    const std::string path =
+        folder.file(extension.empty() ? std::string("photo") : "photo." + std::string(extension),
+                    std::string_view(reinterpret_cast<const char*>(data), size));
     // The load the tool makes: the fit worked out beside the decoding.
     const FittedPicture fitted = loadAndFit(path, picture, 61, 47, ScalingFilter::Box);
     static volatile int drawn;
-    drawn = drawn + fitted.image.width();
+    drawn = drawn + fitted.picture.width();
 }
 #else
 void run(const uint8_t* data, size_t size, Picture& picture) {
@@ -99,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (ScalingFilter filter : {ScalingFilter::Nearest, ScalingFilter::Box}) {
             const FittedPicture fitted = fitIntoView(picture, width, height, filter);
             static volatile int drawn;
-            drawn = drawn + fitted.image.width();
+            drawn = drawn + fitted.picture.width();
         }
     }
     // Read the ends of every row: a raster smaller than its size claims shows up here under ASan.
