@@ -53,7 +53,7 @@ class AddRoads : public DesktopTest {
     // The key presses the button that has the focus: true when that opened the dialog.
     bool keyOpensDialog(unsigned long keysym) {
         session.tap(keysym);
-        return program.waitForWindow(kDialogCaption, 3s) != 0;
+        return program.waitForWindow(kDialogCaption) != 0;
     }
 
     // Adds the folder (the photos folder when none is given): from the folder tree to the path
