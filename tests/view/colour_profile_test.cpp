@@ -145,12 +145,7 @@ Bytes wideGamutProfileOfSize(size_t size) {
     const Bytes padding(size - plain.size() - 12, 0);
     cmsWriteRawTag(profile, static_cast<cmsTagSignature>(0x7A7A7A7A), padding.data(),
                    static_cast<cmsUInt32Number>(padding.size()));
-    cmsUInt32Number length = 0;
-    cmsSaveProfileToMem(profile, nullptr, &length);
-    Bytes bytes(length);
-    cmsSaveProfileToMem(profile, bytes.data(), &length);
-    cmsCloseProfile(profile);
-    return bytes;
+    return savedProfile(profile);
 }
 
 // A profile larger than the largest one the view converts by (whose conversion would cost with its
